@@ -1,0 +1,79 @@
+// Starts the real local service for an end-to-end test: fresh data directory, given port, demo
+// data on request. The built interface talks to http://127.0.0.1:8787/api, so browser tests use
+// that port; service-only tests may pick any free port.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { createServer } from "node:net";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+
+export const repoRoot = resolve(import.meta.dirname, "..");
+export const serviceBinary = join(repoRoot, "build/bin/vorn-service");
+export const hostBinary = join(repoRoot, "build/bin/vorn");
+export const DEFAULT_PORT = 8787;
+
+export interface RunningService {
+  url: string; // http://127.0.0.1:PORT
+  port: number;
+  dataDir: string;
+  process: ChildProcess;
+  output: () => string;
+  stop: () => Promise<void>;
+}
+
+export async function freePort(): Promise<number> {
+  return new Promise((ok, fail) => {
+    const srv = createServer();
+    srv.once("error", fail);
+    srv.listen(0, "127.0.0.1", () => {
+      const address = srv.address();
+      const port = typeof address === "object" && address ? address.port : 0;
+      srv.close(() => ok(port));
+    });
+  });
+}
+
+export async function startService(
+  options: { port?: number; seedDemo?: boolean; extraArgs?: string[] } = {},
+): Promise<RunningService> {
+  const port = options.port ?? DEFAULT_PORT;
+  const dataDir = mkdtempSync(join(tmpdir(), "vorn-service-"));
+  const args = ["--listen", `127.0.0.1:${port}`, "--data", dataDir];
+  if (options.seedDemo) args.push("--seed-demo");
+  args.push(...(options.extraArgs ?? []));
+  const child = spawn(serviceBinary, args, { stdio: ["ignore", "pipe", "pipe"] });
+  let log = "";
+  child.stdout?.on("data", (d) => (log += d));
+  child.stderr?.on("data", (d) => (log += d));
+  const url = `http://127.0.0.1:${port}`;
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    if (child.exitCode !== null) throw new Error(`service exited early (${child.exitCode}):\n${log}`);
+    try {
+      await fetch(`${url}/api/health`);
+      break;
+    } catch {
+      if (Date.now() > deadline) {
+        child.kill("SIGKILL");
+        throw new Error(`service did not start on ${url}:\n${log}`);
+      }
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+  return {
+    url,
+    port,
+    dataDir,
+    process: child,
+    output: () => log,
+    stop: async () => {
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once("exit", r));
+        child.kill("SIGTERM");
+        await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
+        if (child.exitCode === null) child.kill("SIGKILL");
+      }
+      rmSync(dataDir, { recursive: true, force: true });
+    },
+  };
+}
