@@ -1,3 +1,28 @@
+import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { reportPageView } from "./core/analytics";
+import { AppProviders } from "./core/AppProviders";
+import { initI18n } from "./core/i18n/i18n";
+import { AppRoutes } from "./core/routes/AppRoutes";
+import "./core/shell/app.css";
 
-createRoot(document.getElementById("root")!).render(<p>Vorn</p>);
+void initI18n();
+
+createRoot(document.getElementById("root")!).render(
+  <StrictMode>
+    <AppProviders>
+      <AppRoutes />
+    </AppProviders>
+  </StrictMode>,
+);
+
+// The answer only matters to the notification centre; here it is just noted.
+if (typeof Notification !== "undefined" && Notification.permission === "default") {
+  Notification.requestPermission()
+    .then((permission) => console.info("[startup] notification permission:", permission))
+    .catch(() => console.info("[startup] notification permission unavailable"));
+} else if (typeof Notification !== "undefined") {
+  console.info("[startup] notification permission:", Notification.permission);
+}
+
+reportPageView();

@@ -1,0 +1,46 @@
+// The application-wide holders, outermost first. Each later feature mounts its holder at its
+// numbered slot; an inner holder may use every outer one.
+import { QueryClientProvider } from "@tanstack/react-query";
+import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
+import { Suspense, type ReactNode } from "react";
+import { BrowserRouter } from "react-router";
+import { queryClient } from "./query/queryClient";
+import { AuthProvider } from "./session/AuthProvider";
+import { DialogProvider } from "./shell/DialogProvider";
+import { LoadingScreen } from "./shell/LoadingScreen";
+import { OnlineStatusProvider } from "./shell/OnlineStatus";
+import { PageFrame } from "./shell/PageFrame";
+import { UiStateProvider } from "./shell/uiState";
+
+export function AppProviders({ children }: { children: ReactNode }) {
+  return (
+    /* 1 */ <QueryClientProvider client={queryClient}>
+      {/* 2 */}
+      <OnlineStatusProvider>
+        {/* 3 */}
+        <DialogProvider>
+          {/* 4 */}
+          <BrowserRouter>
+            {/* 5 */}
+            <NuqsAdapter>
+              {/* 6: AdminAuthProvider (release console) */}
+              {/* 7 */}
+              <AuthProvider>
+                {/* 8 */}
+                <UiStateProvider>
+                  {/* 9: EnterpriseProvider · 10: ChatProvider · 11: NotificationUserProvider ·
+                      12: language holder · 13: FolderProvider · 14: EnvironmentProvider */}
+                  {/* 15 */}
+                  <Suspense fallback={<LoadingScreen />}>
+                    {/* 16 */}
+                    <PageFrame>{children}</PageFrame>
+                  </Suspense>
+                </UiStateProvider>
+              </AuthProvider>
+            </NuqsAdapter>
+          </BrowserRouter>
+        </DialogProvider>
+      </OnlineStatusProvider>
+    </QueryClientProvider>
+  );
+}

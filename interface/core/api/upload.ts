@@ -1,0 +1,63 @@
+// Multipart uploads with whole-percent progress. Starting a new upload on the same uploader
+// aborts the one still running, so a user who picks another file does not race two requests.
+import type { AxiosProgressEvent } from "axios";
+import { api } from "./client";
+import { toServiceError } from "./errors";
+
+export interface UploadRequest {
+  path: string;
+  file: Blob;
+  fileName?: string;
+  /** Field of the file; "file" unless the endpoint names another. */
+  fileField?: string;
+  fields?: Record<string, string | number | Blob>;
+  onProgress?: (percent: number) => void;
+  signal?: AbortSignal;
+}
+
+/** min(100, round(sent / total × 100)), or null while either count is unknown. */
+export function progressPercent(loaded: number | undefined, total: number | undefined): number | null {
+  if (loaded === undefined || total === undefined || !(total > 0)) return null;
+  return Math.min(100, Math.round((loaded / total) * 100));
+}
+
+export function buildUploadForm(request: UploadRequest): FormData {
+  const form = new FormData();
+  const field = request.fileField ?? "file";
+  if (request.fileName !== undefined) form.append(field, request.file, request.fileName);
+  else form.append(field, request.file);
+  for (const [name, value] of Object.entries(request.fields ?? {})) {
+    form.append(name, value instanceof Blob ? value : String(value));
+  }
+  return form;
+}
+
+export function createUploader() {
+  let running: AbortController | null = null;
+
+  async function upload<T>(request: UploadRequest): Promise<T> {
+    running?.abort();
+    const controller = new AbortController();
+    running = controller;
+    const onCallerAbort = () => controller.abort();
+    request.signal?.addEventListener("abort", onCallerAbort, { once: true });
+    try {
+      const reply = await api.post<T>(request.path, buildUploadForm(request), {
+        headers: { "Content-Type": "multipart/form-data" },
+        signal: controller.signal,
+        onUploadProgress: (event: AxiosProgressEvent) => {
+          const percent = progressPercent(event.loaded, event.total);
+          if (percent !== null) request.onProgress?.(percent);
+        },
+      });
+      return reply.data;
+    } catch (failure) {
+      throw toServiceError(failure);
+    } finally {
+      request.signal?.removeEventListener("abort", onCallerAbort);
+      if (running === controller) running = null;
+    }
+  }
+
+  return { upload, abort: () => running?.abort() };
+}

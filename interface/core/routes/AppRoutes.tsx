@@ -1,0 +1,45 @@
+// The route table. Pages load lazily so the first paint only needs the shell.
+// Rows of further features are added here by those features, in the table's order.
+import { lazy } from "react";
+import { Route, Routes } from "react-router";
+import { GuardedByAll, RequireAuth } from "./guards";
+
+const LoginPage = lazy(() => import("../session/pages/LoginPage"));
+const SignUpPage = lazy(() => import("../session/pages/SignUpPage"));
+const SignUpInvitePage = lazy(() => import("../session/pages/SignUpInvitePage"));
+const ForgotPasswordPage = lazy(() => import("../session/pages/ForgotPasswordPage"));
+const ResetPasswordPage = lazy(() => import("../session/pages/ResetPasswordPage"));
+const EmailVerifiedPage = lazy(() => import("../session/pages/EmailVerifiedPage"));
+const VerifyEmailPage = lazy(() => import("../session/pages/VerifyEmailPage"));
+const StartRedirect = lazy(() => import("./StartRedirect"));
+const MainLayout = lazy(() => import("../layout/MainLayout"));
+const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
+const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
+
+export function AppRoutes() {
+  return (
+    <Routes>
+      <Route path="/login" element={<LoginPage />} />
+      <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
+      <Route path="/sign-up" element={<SignUpPage />} />
+      <Route path="/sign-up/invite/:uuid" element={<SignUpInvitePage />} />
+      <Route path="/forgot-password" element={<ForgotPasswordPage />} />
+      <Route path="/reset-password" element={<ResetPasswordPage />} />
+      <Route path="/email-verified" element={<EmailVerifiedPage />} />
+      <Route
+        path="/verify-email"
+        element={
+          <RequireAuth>
+            <VerifyEmailPage />
+          </RequireAuth>
+        }
+      />
+      <Route path="/" element={<GuardedByAll><StartRedirect /></GuardedByAll>} />
+      <Route path="/c" element={<GuardedByAll><StartRedirect /></GuardedByAll>} />
+      <Route path="/c/:enterprise_id" element={<GuardedByAll><MainLayout /></GuardedByAll>}>
+        <Route index element={<OrganisationHome />} />
+      </Route>
+      <Route path="*" element={<NotFoundPage />} />
+    </Routes>
+  );
+}

@@ -1,0 +1,82 @@
+// The page at "/" and "/c": picks the organisation to open and goes there.
+import { useEffect, useState } from "react";
+import { useNavigate, useSearchParams } from "react-router";
+import { useAuth } from "../session/AuthProvider";
+import { fetchLastEnterprise } from "../session/api";
+import { notify } from "../shell/toast";
+import { LoadingScreen } from "../shell/LoadingScreen";
+import { readObject, removeKey, writeJson } from "../storage";
+import { fetchEnterpriseByUuid, fetchUserEnterprises, type EnterpriseSummary } from "./enterpriseLookup";
+
+type Target = { path: string; enterprise?: EnterpriseSummary };
+
+const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function chooseTarget(userId: number): Promise<Target> {
+  const stored = readObject<{ uuid?: unknown }>("session", "selectedEnterprise")?.uuid;
+  if (typeof stored === "string" && stored !== "") {
+    try {
+      const enterprise = await fetchEnterpriseByUuid(stored);
+      return { path: `/c/${enterprise.uuid}`, enterprise };
+    } catch {
+      removeKey("session", "selectedEnterprise");
+    }
+  }
+
+  const last = await fetchLastEnterprise();
+  if (last.invite_accepted && last.invited_enterprise?.uuid) {
+    notify.success("Convite aceito com sucesso!");
+    return { path: `/c/${last.invited_enterprise.uuid}/`, enterprise: last.invited_enterprise };
+  }
+
+  let list: EnterpriseSummary[] | null = null;
+  const userEnterprises = async () => (list ??= await fetchUserEnterprises(userId));
+
+  let found: EnterpriseSummary | undefined;
+  if (last.uuid) {
+    found = await fetchEnterpriseByUuid(last.uuid).catch(() => undefined);
+  } else if (last.id !== null) {
+    found = (await userEnterprises()).find((e) => Number(e.id) === last.id);
+  }
+  if (!found) {
+    const all = await userEnterprises();
+    found = all.find((e) => e.default === true) ?? all[0];
+  }
+  return found ? { path: `/c/${found.uuid}`, enterprise: found } : { path: "/onboarding" };
+}
+
+export default function StartRedirect() {
+  const { isAuthenticated, user, logoutContext } = useAuth();
+  const navigate = useNavigate();
+  const [params] = useSearchParams();
+  const [redirecting, setRedirecting] = useState(false);
+  const holdMs = Number(params.get("debugLoadingMs"));
+  const userId = user?.id;
+
+  useEffect(() => {
+    if (!isAuthenticated || userId === undefined) {
+      navigate("/login", { replace: true });
+      return;
+    }
+    let cancelled = false;
+    const started = Date.now();
+    chooseTarget(userId)
+      .then(async (target) => {
+        if (cancelled) return;
+        if (target.enterprise) writeJson("session", "selectedEnterprise", target.enterprise);
+        setRedirecting(true);
+        const remaining = Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
+        if (remaining > 0) await sleep(remaining);
+        if (!cancelled) navigate(target.path, { replace: true });
+      })
+      .catch((failure: unknown) => {
+        console.error("[StartRedirect] could not choose an organisation", failure);
+        if (!cancelled) logoutContext();
+      });
+    return () => {
+      cancelled = true;
+    };
+  }, [isAuthenticated, userId, holdMs, navigate, logoutContext]);
+
+  return <LoadingScreen text={redirecting ? "Redirecionando..." : undefined} />;
+}

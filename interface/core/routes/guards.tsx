@@ -1,0 +1,84 @@
+// Route guards: signed in, e-mail verified, onboarding done.
+import { useEffect, type ReactNode } from "react";
+import { Navigate, useLocation, useNavigate, useSearchParams } from "react-router";
+import { useAuth } from "../session/AuthProvider";
+import { acceptInvite } from "../session/api";
+import { notify } from "../shell/toast";
+import { readObject, readText, writeJson } from "../storage";
+import { useOnboardingStatus } from "./onboardingStatus";
+
+// Invitation values already handled in this window; a re-render or remount must not accept the
+// same invitation twice.
+const handledInvites = new Set<string>();
+
+export function RequireAuth({ children }: { children: ReactNode }) {
+  const { isAuthenticated, updateUserContext } = useAuth();
+  const [params] = useSearchParams();
+  const navigate = useNavigate();
+  const invite = params.get("invite");
+
+  useEffect(() => {
+    if (!isAuthenticated || !invite || handledInvites.has(invite)) return;
+    handledInvites.add(invite);
+    let cancelled = false;
+    acceptInvite(invite)
+      .then((reply) => {
+        if (cancelled) return;
+        const enterprise = reply?.invited_enterprise;
+        if (reply?.success && reply.invite_accepted && enterprise?.uuid) {
+          if (reply.user) updateUserContext(reply.user);
+          writeJson("session", "selectedEnterprise", enterprise);
+          notify.success(`Você entrou na empresa ${enterprise.name ?? ""}!`);
+          navigate(`/c/${enterprise.uuid}/`, { replace: true });
+        } else {
+          navigate("/", { replace: true });
+        }
+      })
+      .catch(() => {
+        if (!cancelled) navigate("/", { replace: true });
+      });
+    return () => {
+      cancelled = true;
+    };
+  }, [isAuthenticated, invite, navigate, updateUserContext]);
+
+  if (!isAuthenticated) return <Navigate to="/login" replace />;
+  return <>{children}</>;
+}
+
+export function RequireVerifiedEmail({ children }: { children: ReactNode }) {
+  const { user } = useAuth();
+  if (user && !user.email_verified_at) return <Navigate to="/verify-email" replace />;
+  return <>{children}</>;
+}
+
+function currentEnterpriseId(): number | string | null {
+  const id = readObject<{ id?: unknown }>("session", "selectedEnterprise")?.id;
+  return typeof id === "number" || typeof id === "string" ? id : null;
+}
+
+export function RequireOnboarding({ children }: { children: ReactNode }) {
+  const { isAuthenticated } = useAuth();
+  const { pathname } = useLocation();
+  const status = useOnboardingStatus(currentEnterpriseId(), isAuthenticated);
+  const celebrating = readText("session", "onboarding_celebrate") === "true";
+  const mustOnboard =
+    status.isSuccess &&
+    status.data?.is_completed !== true &&
+    pathname !== "/manage-enterprises" &&
+    !celebrating;
+  if (mustOnboard) return <Navigate to="/onboarding" replace />;
+  // The onboarding celebration overlay mounts here once onboarding exists.
+  return <>{children}</>;
+}
+
+export function GuardedByAll({ children }: { children: ReactNode }) {
+  return (
+    <RequireAuth>
+      <RequireVerifiedEmail>
+        <RequireOnboarding>{children}</RequireOnboarding>
+      </RequireVerifiedEmail>
+    </RequireAuth>
+  );
+}
+
