@@ -1,0 +1,69 @@
+import { AxiosError, AxiosHeaders, type AxiosResponse, type InternalAxiosRequestConfig } from "axios";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const toastError = vi.fn();
+vi.mock("../shell/toast", () => ({ notify: { error: (...args: unknown[]) => toastError(...args) } }));
+
+const { handleFailedReply, setLogoutHandler, SESSION_EXPIRED_MESSAGE } = await import("./client");
+const { toServiceError } = await import("./errors");
+
+const BASE = "http://127.0.0.1:8787/api";
+
+function failure(url: string, status?: number, data?: unknown, message = "Request failed"): AxiosError {
+  const config = { url, headers: new AxiosHeaders() } as InternalAxiosRequestConfig;
+  const response =
+    status === undefined
+      ? undefined
+      : ({ status, data, statusText: "", headers: {}, config } as AxiosResponse);
+  return new AxiosError(message, status === undefined ? "ERR_NETWORK" : "ERR_BAD_RESPONSE", config, {}, response);
+}
+
+describe("the 401 rule", () => {
+  const logout = vi.fn();
+  beforeEach(() => {
+    localStorage.clear();
+    logout.mockReset();
+    toastError.mockReset();
+    setLogoutHandler(logout);
+  });
+
+  it.each([
+    ["401 on a normal request with a token", "/card/3", 401, true, true],
+    ["401 on /auth (wrong password)", "/auth", 401, true, false],
+    ["401 on a path containing /auth", "/auth/permission", 401, true, false],
+    ["401 without a stored token", "/card/3", 401, false, false],
+    ["403 with a token", "/card/3", 403, true, false],
+    ["500 with a token", "/card/3", 500, true, false],
+    ["no reply at all", "/card/3", undefined, true, false],
+  ])("%s", (_label, url, status, withToken, signsOut) => {
+    if (withToken) localStorage.setItem("token", "tok");
+    handleFailedReply(failure(url, status), BASE);
+    expect(logout).toHaveBeenCalledTimes(signsOut ? 1 : 0);
+    if (signsOut) expect(toastError).toHaveBeenCalledWith(SESSION_EXPIRED_MESSAGE);
+    else expect(toastError).not.toHaveBeenCalled();
+  });
+});
+
+describe("service error record", () => {
+  it.each([
+    [
+      "reply with message and errors",
+      failure("/x", 422, { message: "Dados inválidos", errors: { email: ["já existe"] } }),
+      { status: 422, message: "Dados inválidos", errors: { email: ["já existe"] } },
+    ],
+    ["reply with `error` instead", failure("/x", 400, { message: "m", error: "e" }), { status: 400, message: "m", error: "e" }],
+    ["reply without message uses the transport text", failure("/x", 404, {}, "Request failed with status code 404"), { status: 404, message: "Request failed with status code 404" }],
+    ["reply with an empty message", failure("/x", 409, { message: "  " }, ""), { status: 409, message: "Erro desconhecido" }],
+    ["reply with a non-JSON body", failure("/x", 502, "<html>", "Bad gateway"), { status: 502, message: "Bad gateway" }],
+    ["network failure", failure("/x", undefined, undefined, "Network Error"), { status: 500, message: "Erro desconhecido" }],
+    ["plain error", new Error(""), { status: 500, message: "Erro desconhecido" }],
+    ["a thrown string", "boom", { status: 500, message: "Erro desconhecido" }],
+  ])("%s", (_label, input, expected) => {
+    expect(toServiceError(input)).toEqual(expected);
+  });
+
+  it("an existing record passes through unchanged", () => {
+    const record = { status: 404, message: "Not found" };
+    expect(toServiceError(record)).toBe(record);
+  });
+});
