@@ -49,7 +49,7 @@ describe("patches", () => {
     ["list view changes only the view", "/c/E/e/V/list", { lastMainRoute: "/c/E/e/V/list", lastEnvironmentViewByEnvUuid: { V: "k" } }, { lastEnvironmentViewByEnvUuid: { V: "list" } }],
     ["card route counts as the board", "/c/E/e/V/t/1/card", { lastMainRoute: "/c/E/e/V/k", lastEnvironmentViewByEnvUuid: { V: "k" } }, null],
     ["not remembered", "/c/E/settings", {}, null],
-  ])("%s", (_label, path, current, patch) => {
+  ] as Array<[string, string, Partial<NavMemory>, unknown]>)("%s", (_label, path, current, patch) => {
     expect(navMemoryPatchFor(path, { ...empty(), ...current })).toEqual(patch);
   });
 });
