@@ -14,6 +14,8 @@ const VerifyEmailPage = lazy(() => import("../session/pages/VerifyEmailPage"));
 const StartRedirect = lazy(() => import("./StartRedirect"));
 const MainLayout = lazy(() => import("../layout/MainLayout"));
 const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
+// Stands in for the onboarding steps until they are built.
+const PendingOnboarding = lazy(() => import("../layout/PendingOnboarding"));
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
 
 export function AppRoutes() {
@@ -31,6 +33,14 @@ export function AppRoutes() {
         element={
           <RequireAuth>
             <VerifyEmailPage />
+          </RequireAuth>
+        }
+      />
+      <Route
+        path="/onboarding/*"
+        element={
+          <RequireAuth>
+            <PendingOnboarding />
           </RequireAuth>
         }
       />

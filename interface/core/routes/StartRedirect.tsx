@@ -1,6 +1,7 @@
 // The page at "/" and "/c": picks the organisation to open and goes there.
 import { useEffect, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
+import { isServiceError } from "../api/errors";
 import { useAuth } from "../session/AuthProvider";
 import { fetchLastEnterprise } from "../session/api";
 import { notify } from "../shell/toast";
@@ -30,7 +31,12 @@ async function chooseTarget(userId: number): Promise<Target> {
   }
 
   let list: EnterpriseSummary[] | null = null;
-  const userEnterprises = async () => (list ??= await fetchUserEnterprises(userId));
+  // A 404 for the list means the user has no organisation yet, not a fault.
+  const userEnterprises = async () =>
+    (list ??= await fetchUserEnterprises(userId).catch((failure: unknown) => {
+      if (isServiceError(failure) && failure.status === 404) return [];
+      throw failure;
+    }));
 
   let found: EnterpriseSummary | undefined;
   if (last.uuid) {

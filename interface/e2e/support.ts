@@ -1,0 +1,65 @@
+// Helpers of the interface's end-to-end tests: the mail outbox of the service, the texts of
+// the translation table, and a fresh browser page per test.
+import { existsSync, readdirSync, readFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { repoRoot } from "../../e2e-support/service";
+
+export interface Mail {
+  to: string;
+  subject: string;
+  body: string;
+  file: string;
+}
+
+export function readOutbox(dataDir: string): Mail[] {
+  const dir = join(dataDir, "outbox");
+  if (!existsSync(dir)) return [];
+  return readdirSync(dir)
+    .filter((name) => name.endsWith(".eml") && !name.startsWith("."))
+    .sort()
+    .map((name) => {
+      const text = readFileSync(join(dir, name), "utf8");
+      const [head, ...rest] = text.split(/\r?\n\r?\n/);
+      const header = (field: string) => new RegExp(`^${field}: (.*)$`, "mi").exec(head)?.[1]?.trim() ?? "";
+      return { to: header("To"), subject: header("Subject"), body: rest.join("\n\n"), file: name };
+    });
+}
+
+/** Waits until a mail to `address` holds a link to `route`; answers the link's path and query. */
+export async function waitForMailLink(dataDir: string, address: string, route: string, skip = 0): Promise<string> {
+  const pattern = new RegExp(`https?://[^\\s]+(${route.replace(/[/]/g, "\\/")}\\?[^\\s]+)`);
+  const deadline = Date.now() + 15_000;
+  for (;;) {
+    const links = readOutbox(dataDir)
+      .filter((mail) => mail.to.toLowerCase().includes(address.toLowerCase()))
+      .map((mail) => pattern.exec(mail.body)?.[1])
+      .filter((link): link is string => link !== undefined);
+    if (links.length > skip) return links[links.length - 1];
+    if (Date.now() > deadline) throw new Error(`no mail with ${route} to ${address}`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const table: Record<string, unknown> = (() => {
+  const file = join(repoRoot, "build/interface/locales/pt-BR/translation.json");
+  try {
+    return JSON.parse(readFileSync(file, "utf8")) as Record<string, unknown>;
+  } catch {
+    return {};
+  }
+})();
+
+/** The Portuguese text of a key as the interface shows it: the key itself while it has none. */
+export function pt(key: string): string {
+  const text = table[key];
+  return typeof text === "string" ? text : key;
+}
+
+export async function openPage(browser: Browser, baseURL: string): Promise<{ context: BrowserContext; page: Page }> {
+  const context = await browser.newContext({ baseURL, locale: "pt-BR" });
+  const page = await context.newPage();
+  return { context, page };
+}
+
+export const uniqueEmail = (label: string) => `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
