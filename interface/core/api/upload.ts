@@ -1,6 +1,8 @@
 // Multipart uploads with whole-percent progress. Starting a new upload on the same uploader
 // aborts the one still running, so a user who picks another file does not race two requests.
+import type { QueryClient } from "@tanstack/react-query";
 import type { AxiosProgressEvent } from "axios";
+import { notify } from "../shell/toast";
 import { api } from "./client";
 import { toServiceError } from "./errors";
 
@@ -60,4 +62,40 @@ export function createUploader() {
   }
 
   return { upload, abort: () => running?.abort() };
+}
+
+export const UPLOAD_FAILED_MESSAGE = "Ocorreu um erro ao enviar o arquivo.";
+
+export interface StoredFile {
+  url: string;
+  name: string;
+  [field: string]: unknown;
+}
+
+export type UploadOwner = { note_id: number } | { annotation_id: number } | { card_id: number };
+
+/**
+ * The rich-text editors' shared upload: the stored file comes back for the document, the
+ * user's file list is refreshed, and a failure is told in a toast (and thrown).
+ */
+export async function uploadEditorFile(
+  uploader: ReturnType<typeof createUploader>,
+  queryClient: QueryClient,
+  request: { file: Blob; fileName?: string; owner: UploadOwner; userId: number; onProgress?: (percent: number) => void; signal?: AbortSignal },
+): Promise<StoredFile> {
+  try {
+    const reply = await uploader.upload<{ file: StoredFile }>({
+      path: "/annotation/store-file",
+      file: request.file,
+      fileName: request.fileName,
+      fields: request.owner as Record<string, number>,
+      onProgress: request.onProgress,
+      signal: request.signal,
+    });
+    void queryClient.invalidateQueries({ queryKey: ["files", "list", request.userId] });
+    return reply.file;
+  } catch (failure) {
+    notify.error(UPLOAD_FAILED_MESSAGE);
+    throw failure;
+  }
 }

@@ -48,6 +48,8 @@ export function initI18n(): Promise<unknown> {
       ns: ["translation"],
       defaultNS: "translation",
       backend: { loadPath: "/locales/{{lng}}/{{ns}}.json" },
+      // One namespace, and some keys contain ":" (e.g. "error_creating_column:").
+      nsSeparator: false,
       interpolation: { escapeValue: false },
       returnNull: false,
       react: { useSuspense: true },
