@@ -14,7 +14,8 @@ export function reportPageView(): void {
   });
   const url = `${config.analyticsEndpoint}?${params.toString()}`;
   try {
-    if (!navigator.sendBeacon?.(url)) void fetch(url, { method: "POST", mode: "no-cors", keepalive: true });
+    if (!navigator.sendBeacon?.(url))
+      void fetch(url, { method: "POST", mode: "no-cors", keepalive: true });
   } catch {
     // Analytics never affects the interface.
   }

@@ -24,5 +24,8 @@ export const config = {
   /** Measurement id of the page-view report; empty turns the report off. */
   analyticsId: env.VITE_ANALYTICS_ID ?? "",
   /** Where the page-view report is sent when an id is set. */
-  analyticsEndpoint: setting(env.VITE_ANALYTICS_ENDPOINT, "https://www.google-analytics.com/g/collect"),
+  analyticsEndpoint: setting(
+    env.VITE_ANALYTICS_ENDPOINT,
+    "https://www.google-analytics.com/g/collect",
+  ),
 } as const;

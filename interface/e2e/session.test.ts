@@ -37,7 +37,8 @@ async function signIn(page: Page, email: string, password: string) {
   await page.locator('form button[type="submit"]').click();
 }
 
-const stored = (page: Page, key: string) => page.evaluate((k) => window.localStorage.getItem(k), key);
+const stored = (page: Page, key: string) =>
+  page.evaluate((k) => window.localStorage.getItem(k), key);
 
 describe("session pages against the local service", () => {
   it("signs up, verifies through the mailed link, lands signed in and signs out", async () => {
@@ -57,25 +58,36 @@ describe("session pages against the local service", () => {
 
       const link = await waitForMailLink(service.dataDir, email, "/email-verified");
       await page.goto(link);
-      await page.waitForURL((url) => !url.pathname.startsWith("/email-verified") && url.pathname !== "/", {
-        timeout: 20_000,
-      });
+      await page.waitForURL(
+        (url) => !url.pathname.startsWith("/email-verified") && url.pathname !== "/",
+        {
+          timeout: 20_000,
+        },
+      );
       expect(page.url()).not.toContain("/login");
       expect(await stored(page, "token")).toBeTruthy();
-      const user = JSON.parse((await stored(page, "user")) ?? "{}") as { email?: string; email_verified_at?: string };
+      const user = JSON.parse((await stored(page, "user")) ?? "{}") as {
+        email?: string;
+        email_verified_at?: string;
+      };
       expect(user.email).toBe(email);
       expect(user.email_verified_at).toBeTruthy();
 
       await page.getByRole("button", { name: pt("logut_account") }).click();
       await page.waitForURL("**/login");
-      expect(await page.evaluate(() => window.localStorage.length + window.sessionStorage.length)).toBe(0);
+      expect(
+        await page.evaluate(() => window.localStorage.length + window.sessionStorage.length),
+      ).toBe(0);
     });
   });
 
   it("a wrong password shows the incorrect-login alert and stays signed out", async () => {
     await withPage(async (page) => {
       await signIn(page, DEMO.email, "not-the-password");
-      await page.getByRole("alert").filter({ hasText: pt("incorrect_login_data") }).waitFor();
+      await page
+        .getByRole("alert")
+        .filter({ hasText: pt("incorrect_login_data") })
+        .waitFor();
       expect(new URL(page.url()).pathname).toBe("/login");
       expect(await stored(page, "token")).toBeNull();
     });
@@ -95,7 +107,12 @@ describe("session pages against the local service", () => {
         window.localStorage.setItem("token", "expired-token");
         window.localStorage.setItem(
           "user",
-          JSON.stringify({ id: 1, name: "Demo", email: "demo@vorn.local", email_verified_at: "2026-01-01T00:00:00Z" }),
+          JSON.stringify({
+            id: 1,
+            name: "Demo",
+            email: "demo@vorn.local",
+            email_verified_at: "2026-01-01T00:00:00Z",
+          }),
         );
       });
       await page.goto("/");
@@ -112,7 +129,9 @@ describe("session pages against the local service", () => {
       await page.context().setOffline(true);
       const overlay = page.getByRole("alertdialog");
       await overlay.waitFor();
-      expect(await overlay.textContent()).toContain(pt("connection_lost") === "connection_lost" ? "Conexão Perdida" : pt("connection_lost"));
+      expect(await overlay.textContent()).toContain(
+        pt("connection_lost") === "connection_lost" ? "Conexão Perdida" : pt("connection_lost"),
+      );
       await page.context().setOffline(false);
       await page.getByText("Você está online novamente!").waitFor();
       await overlay.waitFor({ state: "detached" });
@@ -140,7 +159,9 @@ describe("session pages against the local service", () => {
   });
 
   it("a reset link sets a new password that then signs in; the old one no longer does", async () => {
-    const before = readOutbox(service.dataDir).filter((m) => m.to.includes(DEMO.email) && m.body.includes("/reset-password")).length;
+    const before = readOutbox(service.dataDir).filter(
+      (m) => m.to.includes(DEMO.email) && m.body.includes("/reset-password"),
+    ).length;
     await withPage(async (page) => {
       await page.goto("/forgot-password");
       await page.locator("#forgot-email").fill(DEMO.email);
@@ -158,11 +179,16 @@ describe("session pages against the local service", () => {
     });
     await withPage(async (page) => {
       await signIn(page, DEMO.email, DEMO.password);
-      await page.getByRole("alert").filter({ hasText: pt("incorrect_login_data") }).waitFor();
+      await page
+        .getByRole("alert")
+        .filter({ hasText: pt("incorrect_login_data") })
+        .waitFor();
     });
     await withPage(async (page) => {
       await signIn(page, DEMO.email, newPassword);
-      await page.waitForURL((url) => url.pathname !== "/login" && url.pathname !== "/", { timeout: 20_000 });
+      await page.waitForURL((url) => url.pathname !== "/login" && url.pathname !== "/", {
+        timeout: 20_000,
+      });
       expect(await stored(page, "token")).toBeTruthy();
     });
   });

@@ -21,13 +21,19 @@ export function readOutbox(dataDir: string): Mail[] {
     .map((name) => {
       const text = readFileSync(join(dir, name), "utf8");
       const [head, ...rest] = text.split(/\r?\n\r?\n/);
-      const header = (field: string) => new RegExp(`^${field}: (.*)$`, "mi").exec(head)?.[1]?.trim() ?? "";
+      const header = (field: string) =>
+        new RegExp(`^${field}: (.*)$`, "mi").exec(head)?.[1]?.trim() ?? "";
       return { to: header("To"), subject: header("Subject"), body: rest.join("\n\n"), file: name };
     });
 }
 
 /** Waits until a mail to `address` holds a link to `route`; answers the link's path and query. */
-export async function waitForMailLink(dataDir: string, address: string, route: string, skip = 0): Promise<string> {
+export async function waitForMailLink(
+  dataDir: string,
+  address: string,
+  route: string,
+  skip = 0,
+): Promise<string> {
   const pattern = new RegExp(`https?://[^\\s]+(${route.replace(/[/]/g, "\\/")}\\?[^\\s]+)`);
   const deadline = Date.now() + 15_000;
   for (;;) {
@@ -56,10 +62,14 @@ export function pt(key: string): string {
   return typeof text === "string" ? text : key;
 }
 
-export async function openPage(browser: Browser, baseURL: string): Promise<{ context: BrowserContext; page: Page }> {
+export async function openPage(
+  browser: Browser,
+  baseURL: string,
+): Promise<{ context: BrowserContext; page: Page }> {
   const context = await browser.newContext({ baseURL, locale: "pt-BR" });
   const page = await context.newPage();
   return { context, page };
 }
 
-export const uniqueEmail = (label: string) => `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
+export const uniqueEmail = (label: string) =>
+  `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;

@@ -1,21 +1,39 @@
-import { AxiosError, AxiosHeaders, type AxiosResponse, type InternalAxiosRequestConfig } from "axios";
+import {
+  AxiosError,
+  AxiosHeaders,
+  type AxiosResponse,
+  type InternalAxiosRequestConfig,
+} from "axios";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 const toastError = vi.fn();
-vi.mock("../shell/toast", () => ({ notify: { error: (...args: unknown[]) => toastError(...args) } }));
+vi.mock("../shell/toast", () => ({
+  notify: { error: (...args: unknown[]) => toastError(...args) },
+}));
 
 const { handleFailedReply, setLogoutHandler, SESSION_EXPIRED_MESSAGE } = await import("./client");
 const { toServiceError } = await import("./errors");
 
 const BASE = "http://127.0.0.1:8787/api";
 
-function failure(url: string, status?: number, data?: unknown, message = "Request failed"): AxiosError {
+function failure(
+  url: string,
+  status?: number,
+  data?: unknown,
+  message = "Request failed",
+): AxiosError {
   const config = { url, headers: new AxiosHeaders() } as InternalAxiosRequestConfig;
   const response =
     status === undefined
       ? undefined
       : ({ status, data, statusText: "", headers: {}, config } as AxiosResponse);
-  return new AxiosError(message, status === undefined ? "ERR_NETWORK" : "ERR_BAD_RESPONSE", config, {}, response);
+  return new AxiosError(
+    message,
+    status === undefined ? "ERR_NETWORK" : "ERR_BAD_RESPONSE",
+    config,
+    {},
+    response,
+  );
 }
 
 describe("the 401 rule", () => {
@@ -51,11 +69,31 @@ describe("service error record", () => {
       failure("/x", 422, { message: "Dados inválidos", errors: { email: ["já existe"] } }),
       { status: 422, message: "Dados inválidos", errors: { email: ["já existe"] } },
     ],
-    ["reply with `error` instead", failure("/x", 400, { message: "m", error: "e" }), { status: 400, message: "m", error: "e" }],
-    ["reply without message uses the transport text", failure("/x", 404, {}, "Request failed with status code 404"), { status: 404, message: "Request failed with status code 404" }],
-    ["reply with an empty message", failure("/x", 409, { message: "  " }, ""), { status: 409, message: "Erro desconhecido" }],
-    ["reply with a non-JSON body", failure("/x", 502, "<html>", "Bad gateway"), { status: 502, message: "Bad gateway" }],
-    ["network failure", failure("/x", undefined, undefined, "Network Error"), { status: 500, message: "Erro desconhecido" }],
+    [
+      "reply with `error` instead",
+      failure("/x", 400, { message: "m", error: "e" }),
+      { status: 400, message: "m", error: "e" },
+    ],
+    [
+      "reply without message uses the transport text",
+      failure("/x", 404, {}, "Request failed with status code 404"),
+      { status: 404, message: "Request failed with status code 404" },
+    ],
+    [
+      "reply with an empty message",
+      failure("/x", 409, { message: "  " }, ""),
+      { status: 409, message: "Erro desconhecido" },
+    ],
+    [
+      "reply with a non-JSON body",
+      failure("/x", 502, "<html>", "Bad gateway"),
+      { status: 502, message: "Bad gateway" },
+    ],
+    [
+      "network failure",
+      failure("/x", undefined, undefined, "Network Error"),
+      { status: 500, message: "Erro desconhecido" },
+    ],
     ["plain error", new Error(""), { status: 500, message: "Erro desconhecido" }],
     ["a thrown string", "boom", { status: 500, message: "Erro desconhecido" }],
   ])("%s", (_label, input, expected) => {

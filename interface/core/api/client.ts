@@ -81,7 +81,8 @@ export interface RequestOptions {
 export type Reply<T> = AxiosResponse<T>;
 
 export const api = {
-  get: <T>(path: string, options: RequestOptions = {}): Promise<Reply<T>> => http.get<T>(path, options),
+  get: <T>(path: string, options: RequestOptions = {}): Promise<Reply<T>> =>
+    http.get<T>(path, options),
   delete: <T>(path: string, options: RequestOptions = {}): Promise<Reply<T>> =>
     http.delete<T>(path, options),
   post: <T>(path: string, body?: unknown, options: RequestOptions = {}): Promise<Reply<T>> =>

@@ -32,7 +32,8 @@ export function toServiceError(failure: unknown): ServiceError {
   if (isAxiosError(failure)) {
     const response = failure.response;
     const body: unknown = response?.data;
-    const record = typeof body === "object" && body !== null ? (body as Record<string, unknown>) : {};
+    const record =
+      typeof body === "object" && body !== null ? (body as Record<string, unknown>) : {};
     const result: ServiceError = {
       // No reply at all (network failure, time-out, aborted) counts as 500.
       status: response?.status ?? 500,
@@ -43,7 +44,11 @@ export function toServiceError(failure: unknown): ServiceError {
         (response ? nonEmptyText(failure.message) : null) ??
         UNKNOWN_ERROR_MESSAGE,
     };
-    if (record.errors !== undefined && typeof record.errors === "object" && record.errors !== null) {
+    if (
+      record.errors !== undefined &&
+      typeof record.errors === "object" &&
+      record.errors !== null
+    ) {
       result.errors = record.errors as FieldErrors;
     }
     if (record.error !== undefined) result.error = record.error;

@@ -39,12 +39,42 @@ describe("scope headers", () => {
       ["environment page: both from the path", `/c/${ENT}/e/${ENV}/k`, "/card/order", ENT, ENV],
       ["organisation page: environment from storage", `/c/${ENT}/notes`, "/note", ENT, STORED_ENV],
       ["numeric organisation segment is ignored", `/c/42/e/${ENV}/k`, "/card", STORED_ENT, ENV],
-      ["upper-case uuid is accepted", `/c/${ENT.toUpperCase()}/x`, "/x", ENT.toUpperCase(), STORED_ENV],
-      ["uuid with an invalid version digit is ignored", "/c/3f2504e0-4f89-61d3-9a0c-0305e82c3301/x", "/x", STORED_ENT, STORED_ENV],
-      ["uuid with an invalid variant digit is ignored", "/c/3f2504e0-4f89-41d3-7a0c-0305e82c3301/x", "/x", STORED_ENT, STORED_ENV],
-      ["encoded segment is decoded", `/c/${encodeURIComponent(ENT)}/e/env%20one/k`, "/x", ENT, "env one"],
+      [
+        "upper-case uuid is accepted",
+        `/c/${ENT.toUpperCase()}/x`,
+        "/x",
+        ENT.toUpperCase(),
+        STORED_ENV,
+      ],
+      [
+        "uuid with an invalid version digit is ignored",
+        "/c/3f2504e0-4f89-61d3-9a0c-0305e82c3301/x",
+        "/x",
+        STORED_ENT,
+        STORED_ENV,
+      ],
+      [
+        "uuid with an invalid variant digit is ignored",
+        "/c/3f2504e0-4f89-41d3-7a0c-0305e82c3301/x",
+        "/x",
+        STORED_ENT,
+        STORED_ENV,
+      ],
+      [
+        "encoded segment is decoded",
+        `/c/${encodeURIComponent(ENT)}/e/env%20one/k`,
+        "/x",
+        ENT,
+        "env one",
+      ],
       ["broken encoding keeps the raw text", `/c/${ENT}/e/%E0%A4%A/k`, "/x", ENT, "%E0%A4%A"],
-      ["path without scope: both from storage", "/manage-enterprises", "/card", STORED_ENT, STORED_ENV],
+      [
+        "path without scope: both from storage",
+        "/manage-enterprises",
+        "/card",
+        STORED_ENT,
+        STORED_ENV,
+      ],
       ["'c' inside another word does not count", `/abc/${ENT}`, "/card", STORED_ENT, STORED_ENV],
       ["request path without leading slash", `/c/${ENT}/e/${ENV}/k`, "card/order", ENT, ENV],
     ])("%s", (_label, page, url, enterprise, environment) => {
@@ -84,13 +114,17 @@ describe("scope headers", () => {
     });
 
     it("a caller's own scope header wins, in any letter case", () => {
-      const h = headersFor(`/c/${ENT}/e/${ENV}/k`, "/enterprise/x/uuid", { "x-enterprise-id": STORED_ENT });
+      const h = headersFor(`/c/${ENT}/e/${ENV}/k`, "/enterprise/x/uuid", {
+        "x-enterprise-id": STORED_ENT,
+      });
       expect(h.enterprise).toBe(STORED_ENT);
       expect(h.environment).toBe(ENV);
     });
 
     it("a caller's Authorization header is kept", () => {
-      expect(headersFor("/", "/x", { Authorization: "Bearer other" }).authorization).toBe("Bearer other");
+      expect(headersFor("/", "/x", { Authorization: "Bearer other" }).authorization).toBe(
+        "Bearer other",
+      );
     });
   });
 
@@ -119,7 +153,10 @@ describe("scope headers", () => {
       localStorage.setItem("token", "tok");
       sessionStorage.setItem("selectedEnterprise", raw);
       sessionStorage.setItem("selectedEnvironment", raw);
-      expect(headersFor("/manage-enterprises", "/card")).toMatchObject({ enterprise: null, environment: null });
+      expect(headersFor("/manage-enterprises", "/card")).toMatchObject({
+        enterprise: null,
+        environment: null,
+      });
     },
   );
 });
@@ -142,7 +179,10 @@ describe("requestPath", () => {
 
 describe("resolveScopeFromPath", () => {
   it("reads the scope from a path where 'c' starts it without a slash", () => {
-    expect(resolveScopeFromPath(`c/${ENT}/e/${ENV}`)).toEqual({ enterpriseUuid: ENT, environmentUuid: ENV });
+    expect(resolveScopeFromPath(`c/${ENT}/e/${ENV}`)).toEqual({
+      enterpriseUuid: ENT,
+      environmentUuid: ENV,
+    });
   });
   it("exceptions are exact", () => {
     expect(isScopeException("/auth/")).toBe(false);

@@ -30,7 +30,9 @@ export function resolveScopeFromPath(pathname: string): Scope {
   const fromPathEnvironment = match && match[2] !== undefined ? decodeSegment(match[2]) : null;
   return {
     // A numeric id or any other non-uuid segment is not a scope; the stored selection is.
-    enterpriseUuid: isUuid(fromPathEnterprise) ? fromPathEnterprise : storedUuid("selectedEnterprise"),
+    enterpriseUuid: isUuid(fromPathEnterprise)
+      ? fromPathEnterprise
+      : storedUuid("selectedEnterprise"),
     environmentUuid: fromPathEnvironment ?? storedUuid("selectedEnvironment"),
   };
 }

@@ -18,7 +18,10 @@ export interface UploadRequest {
 }
 
 /** min(100, round(sent / total × 100)), or null while either count is unknown. */
-export function progressPercent(loaded: number | undefined, total: number | undefined): number | null {
+export function progressPercent(
+  loaded: number | undefined,
+  total: number | undefined,
+): number | null {
   if (loaded === undefined || total === undefined || !(total > 0)) return null;
   return Math.min(100, Math.round((loaded / total) * 100));
 }
@@ -81,7 +84,14 @@ export type UploadOwner = { note_id: number } | { annotation_id: number } | { ca
 export async function uploadEditorFile(
   uploader: ReturnType<typeof createUploader>,
   queryClient: QueryClient,
-  request: { file: Blob; fileName?: string; owner: UploadOwner; userId: number; onProgress?: (percent: number) => void; signal?: AbortSignal },
+  request: {
+    file: Blob;
+    fileName?: string;
+    owner: UploadOwner;
+    userId: number;
+    onProgress?: (percent: number) => void;
+    signal?: AbortSignal;
+  },
 ): Promise<StoredFile> {
   try {
     const reply = await uploader.upload<{ file: StoredFile }>({

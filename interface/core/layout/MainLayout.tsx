@@ -19,7 +19,8 @@ export default function MainLayout() {
   const { user, logoutContext } = useAuth();
   const { enterprise_id: routeEnterprise } = useParams();
   const stored = readObject<StoredEnterprise>("session", "selectedEnterprise");
-  const enterprise = stored && (!routeEnterprise || stored.uuid === routeEnterprise) ? stored : null;
+  const enterprise =
+    stored && (!routeEnterprise || stored.uuid === routeEnterprise) ? stored : null;
   const [expanded, setExpanded] = useState(readSidebarExpanded);
 
   useNavMemoryTracking(user?.id, enterprise?.id ?? null);
@@ -46,7 +47,13 @@ export default function MainLayout() {
       <nav className="sidebar" aria-label="Vorn" data-state={expanded ? "expanded" : "collapsed"}>
         <div className="sidebar-header">
           <img src="/logo.svg" alt="Vorn" width={28} height={28} />
-          <button type="button" className="icon-button" aria-expanded={expanded} aria-label="sidebar" onClick={toggle}>
+          <button
+            type="button"
+            className="icon-button"
+            aria-expanded={expanded}
+            aria-label="sidebar"
+            onClick={toggle}
+          >
             {expanded ? "«" : "»"}
           </button>
         </div>

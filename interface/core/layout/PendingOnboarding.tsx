@@ -9,8 +9,15 @@ export default function PendingOnboarding() {
   const { user, logoutContext } = useAuth();
   usePageTitle(t("onboarding.welcome.title"));
   return (
-    <AuthLayout title={t("onboarding.welcome.title")} subtitle={t("onboarding.welcome.description")}>
-      {user?.email && <p className="verify-email-address" data-testid="signed-in-user">{user.email}</p>}
+    <AuthLayout
+      title={t("onboarding.welcome.title")}
+      subtitle={t("onboarding.welcome.description")}
+    >
+      {user?.email && (
+        <p className="verify-email-address" data-testid="signed-in-user">
+          {user.email}
+        </p>
+      )}
       <button type="button" className="button wide" onClick={logoutContext}>
         {t("logut_account")}
       </button>

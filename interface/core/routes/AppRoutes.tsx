@@ -44,9 +44,30 @@ export function AppRoutes() {
           </RequireAuth>
         }
       />
-      <Route path="/" element={<GuardedByAll><StartRedirect /></GuardedByAll>} />
-      <Route path="/c" element={<GuardedByAll><StartRedirect /></GuardedByAll>} />
-      <Route path="/c/:enterprise_id" element={<GuardedByAll><MainLayout /></GuardedByAll>}>
+      <Route
+        path="/"
+        element={
+          <GuardedByAll>
+            <StartRedirect />
+          </GuardedByAll>
+        }
+      />
+      <Route
+        path="/c"
+        element={
+          <GuardedByAll>
+            <StartRedirect />
+          </GuardedByAll>
+        }
+      />
+      <Route
+        path="/c/:enterprise_id"
+        element={
+          <GuardedByAll>
+            <MainLayout />
+          </GuardedByAll>
+        }
+      >
         <Route index element={<OrganisationHome />} />
       </Route>
       <Route path="*" element={<NotFoundPage />} />

@@ -7,7 +7,11 @@ import { fetchLastEnterprise } from "../session/api";
 import { notify } from "../shell/toast";
 import { LoadingScreen } from "../shell/LoadingScreen";
 import { readObject, removeKey, writeJson } from "../storage";
-import { fetchEnterpriseByUuid, fetchUserEnterprises, type EnterpriseSummary } from "./enterpriseLookup";
+import {
+  fetchEnterpriseByUuid,
+  fetchUserEnterprises,
+  type EnterpriseSummary,
+} from "./enterpriseLookup";
 
 type Target = { path: string; enterprise?: EnterpriseSummary };
 
@@ -71,7 +75,8 @@ export default function StartRedirect() {
         if (cancelled) return;
         if (target.enterprise) writeJson("session", "selectedEnterprise", target.enterprise);
         setRedirecting(true);
-        const remaining = Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
+        const remaining =
+          Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
         if (remaining > 0) await sleep(remaining);
         if (!cancelled) navigate(target.path, { replace: true });
       })

@@ -15,10 +15,13 @@ export async function fetchEnterpriseByUuid(
   options: { headers?: Record<string, string>; bustCache?: boolean } = {},
 ): Promise<EnterpriseSummary> {
   const body = await bodyOf(
-    api.get<{ enterprise?: EnterpriseSummary | null }>(`/enterprise/${encodeURIComponent(uuid)}/uuid`, {
-      params: options.bustCache ? { _t: Date.now() } : undefined,
-      headers: options.headers,
-    }),
+    api.get<{ enterprise?: EnterpriseSummary | null }>(
+      `/enterprise/${encodeURIComponent(uuid)}/uuid`,
+      {
+        params: options.bustCache ? { _t: Date.now() } : undefined,
+        headers: options.headers,
+      },
+    ),
   );
   if (!body?.enterprise || typeof body.enterprise.uuid !== "string") {
     throw { status: 404, message: "Not found" };
@@ -28,7 +31,9 @@ export async function fetchEnterpriseByUuid(
 
 export async function fetchUserEnterprises(userId: number): Promise<EnterpriseSummary[]> {
   const body = await bodyOf(
-    api.get<{ enterprises?: EnterpriseSummary[] }>("/enterprise/user", { params: { user_id: userId } }),
+    api.get<{ enterprises?: EnterpriseSummary[] }>("/enterprise/user", {
+      params: { user_id: userId },
+    }),
   );
   return Array.isArray(body?.enterprises) ? body.enterprises : [];
 }

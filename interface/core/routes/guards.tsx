@@ -1,5 +1,5 @@
 // Route guards: signed in, e-mail verified, onboarding done.
-import { useEffect, type ReactNode } from "react";
+import { useEffect, useRef, type ReactNode } from "react";
 import { Navigate, useLocation, useNavigate, useSearchParams } from "react-router";
 import { useAuth } from "../session/AuthProvider";
 import { acceptInvite } from "../session/api";
@@ -7,40 +7,56 @@ import { notify } from "../shell/toast";
 import { readObject, readText, writeJson } from "../storage";
 import { useOnboardingStatus } from "./onboardingStatus";
 
-// Invitation values already handled in this window; a re-render or remount must not accept the
-// same invitation twice.
+// Invitation values of this window: a re-render or remount must not accept one twice. A
+// remount while the request is out joins the pending request instead of sending another.
 const handledInvites = new Set<string>();
+const pendingInvites = new Map<string, ReturnType<typeof acceptInvite>>();
 
 export function RequireAuth({ children }: { children: ReactNode }) {
   const { isAuthenticated, updateUserContext } = useAuth();
   const [params] = useSearchParams();
   const navigate = useNavigate();
   const invite = params.get("invite");
+  // The router hands out a new navigate on every path change; the pending acceptance must
+  // survive that, so it reads the latest one through a ref.
+  const navigateRef = useRef(navigate);
+  navigateRef.current = navigate;
 
   useEffect(() => {
     if (!isAuthenticated || !invite || handledInvites.has(invite)) return;
-    handledInvites.add(invite);
+    let pending = pendingInvites.get(invite);
+    if (!pending) {
+      pending = acceptInvite(invite);
+      pendingInvites.set(invite, pending);
+    }
     let cancelled = false;
-    acceptInvite(invite)
+    const settle = () => {
+      pendingInvites.delete(invite);
+      handledInvites.add(invite);
+    };
+    pending
       .then((reply) => {
         if (cancelled) return;
+        settle();
         const enterprise = reply?.invited_enterprise;
         if (reply?.success && reply.invite_accepted && enterprise?.uuid) {
           if (reply.user) updateUserContext(reply.user);
           writeJson("session", "selectedEnterprise", enterprise);
           notify.success(`Você entrou na empresa ${enterprise.name ?? ""}!`);
-          navigate(`/c/${enterprise.uuid}/`, { replace: true });
+          navigateRef.current(`/c/${enterprise.uuid}/`, { replace: true });
         } else {
-          navigate("/", { replace: true });
+          navigateRef.current("/", { replace: true });
         }
       })
       .catch(() => {
-        if (!cancelled) navigate("/", { replace: true });
+        if (cancelled) return;
+        settle();
+        navigateRef.current("/", { replace: true });
       });
     return () => {
       cancelled = true;
     };
-  }, [isAuthenticated, invite, navigate, updateUserContext]);
+  }, [isAuthenticated, invite, updateUserContext]);
 
   if (!isAuthenticated) return <Navigate to="/login" replace />;
   return <>{children}</>;
@@ -81,4 +97,3 @@ export function GuardedByAll({ children }: { children: ReactNode }) {
     </RequireAuth>
   );
 }
-

@@ -1,6 +1,6 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
-import type { ReactNode } from "react";
+import { StrictMode, type ReactNode } from "react";
 import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
@@ -9,7 +9,9 @@ vi.mock("./api", async (original) => ({
   ...(await original<typeof import("./api")>()),
   acceptInvite: (...args: unknown[]) => acceptInvite(...args),
 }));
-vi.mock("../shell/toast", () => ({ notify: { success: vi.fn(), error: vi.fn(), info: vi.fn() } }));
+vi.mock("../shell/toast", () => ({
+  notify: { success: vi.fn(), error: vi.fn(), info: vi.fn() },
+}));
 
 const { AuthProvider, useAuth } = await import("./AuthProvider");
 const { RequireAuth } = await import("../routes/guards");
@@ -22,27 +24,38 @@ function Probe() {
 }
 
 function tree(path: string, queryClient: QueryClient, guarded?: ReactNode) {
+  // Strict mode runs every effect twice, as a remount would.
   return (
-    <QueryClientProvider client={queryClient}>
-      <MemoryRouter initialEntries={[path]}>
-        <AuthProvider>
-          <Routes>
-            <Route path="/login" element={<Probe />} />
-            <Route path="/guarded" element={<RequireAuth>{guarded ?? <Probe />}</RequireAuth>} />
-            <Route path="*" element={<Probe />} />
-          </Routes>
-        </AuthProvider>
-      </MemoryRouter>
-    </QueryClientProvider>
+    <StrictMode>
+      <QueryClientProvider client={queryClient}>
+        <MemoryRouter initialEntries={[path]}>
+          <AuthProvider>
+            <Routes>
+              <Route path="/login" element={<Probe />} />
+              <Route path="/guarded" element={<RequireAuth>{guarded ?? <Probe />}</RequireAuth>} />
+              <Route path="*" element={<Probe />} />
+            </Routes>
+          </AuthProvider>
+        </MemoryRouter>
+      </QueryClientProvider>
+    </StrictMode>
   );
 }
 
 function mount(path: string, queryClient = new QueryClient(), guarded?: ReactNode) {
   const view = render(tree(path, queryClient, guarded));
-  return { ...view, again: () => view.rerender(tree(path, queryClient, guarded)) };
+  return {
+    ...view,
+    again: () => view.rerender(tree(path, queryClient, guarded)),
+  };
 }
 
-const USER = { id: 3, name: "Ana", email: "ana@example.com", email_verified_at: "2026-01-01" };
+const USER = {
+  id: 3,
+  name: "Ana",
+  email: "ana@example.com",
+  email_verified_at: "2026-01-01",
+};
 
 afterEach(cleanup);
 beforeEach(() => {
@@ -112,11 +125,22 @@ describe("RequireAuth", () => {
   it("accepts an invitation once, stores the organisation and opens it", async () => {
     localStorage.setItem("user", JSON.stringify(USER));
     localStorage.setItem("token", "tok");
-    const enterprise = { id: 9, uuid: "3f2504e0-4f89-41d3-9a0c-0305e82c3301", name: "Acme" };
-    acceptInvite.mockResolvedValue({ success: true, invite_accepted: true, user: { ...USER, name: "Ana B" }, invited_enterprise: enterprise });
+    const enterprise = {
+      id: 9,
+      uuid: "3f2504e0-4f89-41d3-9a0c-0305e82c3301",
+      name: "Acme",
+    };
+    acceptInvite.mockResolvedValue({
+      success: true,
+      invite_accepted: true,
+      user: { ...USER, name: "Ana B" },
+      invited_enterprise: enterprise,
+    });
     const view = mount("/guarded?invite=abc");
     view.again();
-    await waitFor(() => expect(screen.getByTestId("where").textContent).toBe(`/c/${enterprise.uuid}/`));
+    await waitFor(() =>
+      expect(screen.getByTestId("where").textContent).toBe(`/c/${enterprise.uuid}/`),
+    );
     expect(acceptInvite).toHaveBeenCalledTimes(1);
     expect(acceptInvite).toHaveBeenCalledWith("abc");
     expect(JSON.parse(sessionStorage.getItem("selectedEnterprise") ?? "null")).toEqual(enterprise);

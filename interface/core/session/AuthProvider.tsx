@@ -151,7 +151,15 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       updateUserContext,
       setRole,
     }),
-    [state, loginUser, loginUserWithToken, logoutContext, refreshCurrentUser, updateUserContext, setRole],
+    [
+      state,
+      loginUser,
+      loginUserWithToken,
+      logoutContext,
+      refreshCurrentUser,
+      updateUserContext,
+      setRole,
+    ],
   );
 
   return <AuthContext.Provider value={value}>{children}</AuthContext.Provider>;

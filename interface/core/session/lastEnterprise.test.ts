@@ -8,7 +8,12 @@ describe("last enterprise", () => {
   it.each([
     ["top-level last uuid", { last_enterprise_uuid: A, current_enterprise_uuid: B }, A, null],
     ["current uuid when last is missing", { current_enterprise_uuid: B }, B, null],
-    ["invalid last uuid is skipped", { last_enterprise_uuid: "nope", enterprise: { uuid: B } }, B, null],
+    [
+      "invalid last uuid is skipped",
+      { last_enterprise_uuid: "nope", enterprise: { uuid: B } },
+      B,
+      null,
+    ],
     ["enterprise.uuid", { enterprise: { uuid: A } }, A, null],
     ["user's last uuid", { user: { last_enterprise_uuid: A } }, A, null],
     ["user's current uuid", { user: { current_enterprise_uuid: B } }, B, null],
@@ -18,8 +23,18 @@ describe("last enterprise", () => {
     ["numeric id from the user", { user: { current_enterprise: 7 } }, null, 7],
     ["numeric text id from the user", { user: { current_enterprise: "12" } }, null, 12],
     ["top-level numeric id", { current_enterprise: 3 }, null, 3],
-    ["user id wins over top-level", { user: { current_enterprise: 5 }, current_enterprise: 9 }, null, 5],
-    ["zero and negatives are no id", { user: { current_enterprise: 0 }, current_enterprise: -2 }, null, null],
+    [
+      "user id wins over top-level",
+      { user: { current_enterprise: 5 }, current_enterprise: 9 },
+      null,
+      5,
+    ],
+    [
+      "zero and negatives are no id",
+      { user: { current_enterprise: 0 }, current_enterprise: -2 },
+      null,
+      null,
+    ],
     ["non-numeric text is no id", { current_enterprise: "abc" }, null, null],
     ["empty reply", {}, null, null],
     ["not an object", "nonsense", null, null],
@@ -33,11 +48,13 @@ describe("last enterprise", () => {
 
   it("passes the invitation through", () => {
     const invited = { uuid: A, name: "Acme" };
-    expect(normaliseLastEnterprise({ invite_accepted: true, invited_enterprise: invited })).toEqual({
-      uuid: null,
-      id: null,
-      invite_accepted: true,
-      invited_enterprise: invited,
-    });
+    expect(normaliseLastEnterprise({ invite_accepted: true, invited_enterprise: invited })).toEqual(
+      {
+        uuid: null,
+        id: null,
+        invite_accepted: true,
+        invited_enterprise: invited,
+      },
+    );
   });
 });

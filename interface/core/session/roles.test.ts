@@ -19,8 +19,16 @@ describe("role flags", () => {
     [null, 3, 3, [false, false, false, true]],
     [null, null, null, [false, false, false, false]],
     ["guest", 1, 2, [false, false, false, false]],
-  ] as const)("%j (user %s, owner %s)", (role, userId, ownerId, [member, admin, manager, owner]) => {
-    const flags = roleFlags(role, userId, ownerId);
-    expect([flags.isMember, flags.isAdmin, flags.isManager, flags.isOwner]).toEqual([member, admin, manager, owner]);
-  });
+  ] as const)(
+    "%j (user %s, owner %s)",
+    (role, userId, ownerId, [member, admin, manager, owner]) => {
+      const flags = roleFlags(role, userId, ownerId);
+      expect([flags.isMember, flags.isAdmin, flags.isManager, flags.isOwner]).toEqual([
+        member,
+        admin,
+        manager,
+        owner,
+      ]);
+    },
+  );
 });

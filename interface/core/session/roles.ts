@@ -29,7 +29,10 @@ export function roleFlags(
   const lower = name?.toLowerCase() ?? "";
   const isAdmin = ADMIN.has(lower);
   const ownsEnterprise =
-    userId !== undefined && userId !== null && enterpriseOwnerId !== undefined && enterpriseOwnerId !== null
+    userId !== undefined &&
+    userId !== null &&
+    enterpriseOwnerId !== undefined &&
+    enterpriseOwnerId !== null
       ? Number(userId) === Number(enterpriseOwnerId)
       : false;
   return {

@@ -3,7 +3,11 @@
 export function LoadingScreen({ text }: { text?: string }) {
   return (
     <div className="loading-screen" role="status" aria-live="polite" aria-busy="true">
-      {text ? <p className="loading-text">{text}</p> : <img className="loading-logo" src="/logo.svg" alt="Vorn" />}
+      {text ? (
+        <p className="loading-text">{text}</p>
+      ) : (
+        <img className="loading-logo" src="/logo.svg" alt="Vorn" />
+      )}
     </div>
   );
 }

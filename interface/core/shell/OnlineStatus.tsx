@@ -16,7 +16,9 @@ export function OnlineStatusProvider({ children }: { children: ReactNode }) {
       const up = () => {
         setOnline(true);
         setIsOnline(true);
-        notify.success("Você está online novamente!", { description: "Sua conexão foi restaurada." });
+        notify.success("Você está online novamente!", {
+          description: "Sua conexão foi restaurada.",
+        });
       };
       const down = () => {
         setOnline(false);
@@ -45,9 +47,15 @@ export function useOnlineStatus() {
 }
 
 function OfflineOverlay() {
-  const { t } = useTranslation();
+  // Outside the lazy-code boundary: never wait for the tables, the fallbacks stand in.
+  const { t } = useTranslation(undefined, { useSuspense: false });
   return (
-    <div className="offline-overlay" role="alertdialog" aria-modal="true" aria-labelledby="offline-title">
+    <div
+      className="offline-overlay"
+      role="alertdialog"
+      aria-modal="true"
+      aria-labelledby="offline-title"
+    >
       <div className="offline-card">
         <h2 id="offline-title">{t("connection_lost", "Conexão Perdida")}</h2>
         <p>

@@ -7,7 +7,15 @@ import { TooltipProvider } from "./Tooltip";
 
 function Toasts() {
   const { theme } = useTheme();
-  return <Toaster position="top-right" richColors closeButton duration={TOAST_DURATION_MS} theme={theme} />;
+  return (
+    <Toaster
+      position="top-right"
+      richColors
+      closeButton
+      duration={TOAST_DURATION_MS}
+      theme={theme}
+    />
+  );
 }
 
 export function PageFrame({ children }: { children: ReactNode }) {

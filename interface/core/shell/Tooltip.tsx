@@ -3,7 +3,13 @@ import { createContext, useContext, useEffect, useRef, useState, type ReactNode 
 
 const TooltipDelay = createContext(200);
 
-export function TooltipProvider({ delayMs = 200, children }: { delayMs?: number; children: ReactNode }) {
+export function TooltipProvider({
+  delayMs = 200,
+  children,
+}: {
+  delayMs?: number;
+  children: ReactNode;
+}) {
   return <TooltipDelay.Provider value={delayMs}>{children}</TooltipDelay.Provider>;
 }
 
@@ -21,7 +27,13 @@ export function Tooltip({ label, children }: { label: string; children: ReactNod
     setOpen(false);
   };
   return (
-    <span className="tooltip-anchor" onMouseEnter={show} onMouseLeave={hide} onFocus={show} onBlur={hide}>
+    <span
+      className="tooltip-anchor"
+      onMouseEnter={show}
+      onMouseLeave={hide}
+      onFocus={show}
+      onBlur={hide}
+    >
       {children}
       {open && (
         <span role="tooltip" className="tooltip">

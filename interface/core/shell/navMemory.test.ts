@@ -45,13 +45,31 @@ describe("patches", () => {
   it.each([
     ["home visit", "/c/E", {}, { lastMainRoute: "/c/E" }],
     ["same route again", "/c/E/", { lastMainRoute: "/c/E" }, null],
-    ["board view", "/c/E/e/V/k", {}, { lastMainRoute: "/c/E/e/V/k", lastEnvironmentViewByEnvUuid: { V: "k" } }],
-    ["list view changes only the view", "/c/E/e/V/list", { lastMainRoute: "/c/E/e/V/list", lastEnvironmentViewByEnvUuid: { V: "k" } }, { lastEnvironmentViewByEnvUuid: { V: "list" } }],
-    ["card route counts as the board", "/c/E/e/V/t/1/card", { lastMainRoute: "/c/E/e/V/k", lastEnvironmentViewByEnvUuid: { V: "k" } }, null],
+    [
+      "board view",
+      "/c/E/e/V/k",
+      {},
+      { lastMainRoute: "/c/E/e/V/k", lastEnvironmentViewByEnvUuid: { V: "k" } },
+    ],
+    [
+      "list view changes only the view",
+      "/c/E/e/V/list",
+      { lastMainRoute: "/c/E/e/V/list", lastEnvironmentViewByEnvUuid: { V: "k" } },
+      { lastEnvironmentViewByEnvUuid: { V: "list" } },
+    ],
+    [
+      "card route counts as the board",
+      "/c/E/e/V/t/1/card",
+      { lastMainRoute: "/c/E/e/V/k", lastEnvironmentViewByEnvUuid: { V: "k" } },
+      null,
+    ],
     ["not remembered", "/c/E/settings", {}, null],
-  ] as Array<[string, string, Partial<NavMemory>, unknown]>)("%s", (_label, path, current, patch) => {
-    expect(navMemoryPatchFor(path, { ...empty(), ...current })).toEqual(patch);
-  });
+  ] as Array<[string, string, Partial<NavMemory>, unknown]>)(
+    "%s",
+    (_label, path, current, patch) => {
+      expect(navMemoryPatchFor(path, { ...empty(), ...current })).toEqual(patch);
+    },
+  );
 });
 
 describe("reading and merging", () => {
@@ -75,7 +93,11 @@ describe("reading and merging", () => {
         openFoldersById: { 1: true, 2: false },
       },
     ],
-    ["maps of the wrong type", { lastEnvironmentViewByEnvUuid: ["k"], openFoldersById: null }, empty()],
+    [
+      "maps of the wrong type",
+      { lastEnvironmentViewByEnvUuid: ["k"], openFoldersById: null },
+      empty(),
+    ],
   ])("%s", (_label, raw, expected) => {
     expect(sanitiseNavMemory(raw, NOW)).toEqual(expected);
   });
@@ -89,7 +111,11 @@ describe("reading and merging", () => {
       openFoldersById: { 1: true },
     };
     expect(
-      mergeNavMemory(current, { lastEnvironmentViewByEnvUuid: { b: "list" }, openFoldersById: { 1: false, 2: true } }, NOW),
+      mergeNavMemory(
+        current,
+        { lastEnvironmentViewByEnvUuid: { b: "list" }, openFoldersById: { 1: false, 2: true } },
+        NOW,
+      ),
     ).toEqual({
       version: 1,
       updatedAt: NOW.toISOString(),
@@ -113,7 +139,11 @@ describe("reading and merging", () => {
 
 describe("environment view for the sidebar", () => {
   it.each([
-    ["remembered for the environment", { lastEnvironmentViewByEnvUuid: { V: "list" as const } }, "list"],
+    [
+      "remembered for the environment",
+      { lastEnvironmentViewByEnvUuid: { V: "list" as const } },
+      "list",
+    ],
     ["from the last route", { lastMainRoute: "/c/E/e/W/list" }, "list"],
     ["last route not an environment", { lastMainRoute: "/c/E/notes" }, "k"],
     ["nothing known", {}, "k"],

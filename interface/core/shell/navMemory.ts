@@ -53,14 +53,21 @@ export function sanitiseNavMemory(raw: unknown, now: Date = new Date()): NavMemo
   return memory;
 }
 
-export function mergeNavMemory(current: NavMemory, patch: NavMemoryPatch, now: Date = new Date()): NavMemory {
+export function mergeNavMemory(
+  current: NavMemory,
+  patch: NavMemoryPatch,
+  now: Date = new Date(),
+): NavMemory {
   const merged: NavMemory = {
     ...current,
     lastEnvironmentViewByEnvUuid: {
       ...current.lastEnvironmentViewByEnvUuid,
       ...onlyValues(patch.lastEnvironmentViewByEnvUuid, isView),
     },
-    openFoldersById: { ...current.openFoldersById, ...onlyValues(patch.openFoldersById, isBoolean) },
+    openFoldersById: {
+      ...current.openFoldersById,
+      ...onlyValues(patch.openFoldersById, isBoolean),
+    },
     version: 1,
     updatedAt: now.toISOString(),
   };

@@ -1,5 +1,13 @@
 // Colour theme on the document element: light by default, dark, or following the system.
-import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useState,
+  type ReactNode,
+} from "react";
 import { readText, writeText } from "../storage";
 
 export type ThemeChoice = "light" | "dark" | "system";
@@ -11,7 +19,10 @@ function storedTheme(): ThemeChoice {
 }
 
 function systemPrefersDark(): boolean {
-  return typeof window.matchMedia === "function" && window.matchMedia("(prefers-color-scheme: dark)").matches;
+  return (
+    typeof window.matchMedia === "function" &&
+    window.matchMedia("(prefers-color-scheme: dark)").matches
+  );
 }
 
 function applyTheme(choice: ThemeChoice): void {

@@ -1,6 +1,13 @@
 // Small pieces of page state shared between distant components (list refresh flags, amounts
 // shown on cards, names being edited). Each action replaces exactly one field.
-import { createContext, useContext, useMemo, useReducer, type Dispatch, type ReactNode } from "react";
+import {
+  createContext,
+  useContext,
+  useMemo,
+  useReducer,
+  type Dispatch,
+  type ReactNode,
+} from "react";
 
 export const UI_ACTION_FIELDS = {
   SET_REFRESH: "refresh",

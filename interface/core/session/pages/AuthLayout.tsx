@@ -11,7 +11,9 @@ function LanguageMenu() {
       <span className="visually-hidden">{current === "en" ? "English" : "Português (BR)"}</span>
       <select
         value={current}
-        onChange={(event) => void changeInterfaceLanguage(event.target.value === "en" ? "en" : "pt-BR")}
+        onChange={(event) =>
+          void changeInterfaceLanguage(event.target.value === "en" ? "en" : "pt-BR")
+        }
       >
         <option value="pt-BR">PT · Português (BR)</option>
         <option value="en">EN · English</option>
@@ -20,7 +22,15 @@ function LanguageMenu() {
   );
 }
 
-export function AuthLayout({ title, subtitle, children }: { title: string; subtitle?: string; children: ReactNode }) {
+export function AuthLayout({
+  title,
+  subtitle,
+  children,
+}: {
+  title: string;
+  subtitle?: string;
+  children: ReactNode;
+}) {
   return (
     <div className="auth-page">
       <aside className="auth-brand" aria-hidden="true">
@@ -50,7 +60,13 @@ export function FieldError({ id, message }: { id: string; message?: string | nul
   );
 }
 
-export function Alert({ message, tone = "error" }: { message?: string | null; tone?: "error" | "success" }) {
+export function Alert({
+  message,
+  tone = "error",
+}: {
+  message?: string | null;
+  tone?: "error" | "success";
+}) {
   if (!message) return null;
   return (
     <div className={`alert ${tone}`} role={tone === "error" ? "alert" : "status"}>

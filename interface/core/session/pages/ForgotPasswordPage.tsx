@@ -45,7 +45,9 @@ export default function ForgotPasswordPage() {
   return (
     <AuthLayout
       title={t("forgot_password")}
-      subtitle={t("dont_worry_just_type_your_e_mail_and_we_will_send_you_a_code_to_reset_your_password")}
+      subtitle={t(
+        "dont_worry_just_type_your_e_mail_and_we_will_send_you_a_code_to_reset_your_password",
+      )}
     >
       <form className="auth-form" onSubmit={submit} noValidate>
         <label htmlFor="forgot-email">{t("e_mail")}</label>

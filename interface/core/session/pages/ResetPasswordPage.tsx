@@ -55,10 +55,24 @@ export default function ResetPasswordPage() {
       <form className="auth-form" onSubmit={submit} noValidate>
         <Alert message={outcome === "failed" ? t("error_reset_message") : null} />
         <label htmlFor="reset-password">{t("new_password_label")}</label>
-        <PasswordInput id="reset-password" name="password" autoComplete="new-password" value={password} onChange={(e) => setPassword(e.target.value)} disabled={!token} />
+        <PasswordInput
+          id="reset-password"
+          name="password"
+          autoComplete="new-password"
+          value={password}
+          onChange={(e) => setPassword(e.target.value)}
+          disabled={!token}
+        />
         <FieldError id="reset-password-error" message={errors.password} />
         <label htmlFor="reset-confirm">{t("confirm_new_password_label")}</label>
-        <PasswordInput id="reset-confirm" name="confirm" autoComplete="new-password" value={confirm} onChange={(e) => setConfirm(e.target.value)} disabled={!token} />
+        <PasswordInput
+          id="reset-confirm"
+          name="confirm"
+          autoComplete="new-password"
+          value={confirm}
+          onChange={(e) => setConfirm(e.target.value)}
+          disabled={!token}
+        />
         <FieldError id="reset-confirm-error" message={errors.confirm} />
         <button type="submit" className="button primary wide" disabled={busy || !token}>
           {busy ? t("load_ing") : t("change_password_btn")}

@@ -27,7 +27,9 @@ export default function SignUpInvitePage() {
       .then((email) => {
         if (!cancelled && email) setForm((f) => ({ ...f, email }));
       })
-      .catch((caught: unknown) => console.error("[SignUpInvitePage] invited e-mail unavailable", caught));
+      .catch((caught: unknown) =>
+        console.error("[SignUpInvitePage] invited e-mail unavailable", caught),
+      );
     return () => {
       cancelled = true;
     };
@@ -50,7 +52,11 @@ export default function SignUpInvitePage() {
       await signUp({ name: form.name.trim(), email, password: form.password, token: uuid });
     } catch (caught) {
       setBusy(false);
-      setFailure(isServiceError(caught) && caught.status < 500 ? caught.message : t("error_signup_email_message"));
+      setFailure(
+        isServiceError(caught) && caught.status < 500
+          ? caught.message
+          : t("error_signup_email_message"),
+      );
       return;
     }
     writeText("local", "vorn_show_welcome_onboarding", "1");
@@ -67,15 +73,40 @@ export default function SignUpInvitePage() {
       <form className="auth-form" onSubmit={submit} noValidate>
         <Alert message={failure} />
         <label htmlFor="invite-name">{t("full_name")}</label>
-        <input id="invite-name" name="name" autoComplete="name" value={form.name} onChange={set("name")} />
+        <input
+          id="invite-name"
+          name="name"
+          autoComplete="name"
+          value={form.name}
+          onChange={set("name")}
+        />
         <FieldError id="invite-name-error" message={errors.name} />
         <label htmlFor="invite-email">{t("e_mail")}</label>
-        <input id="invite-email" name="email" type="email" autoComplete="email" value={form.email} onChange={set("email")} />
+        <input
+          id="invite-email"
+          name="email"
+          type="email"
+          autoComplete="email"
+          value={form.email}
+          onChange={set("email")}
+        />
         <label htmlFor="invite-password">{t("pass_word")}</label>
-        <PasswordInput id="invite-password" name="password" autoComplete="new-password" value={form.password} onChange={set("password")} />
+        <PasswordInput
+          id="invite-password"
+          name="password"
+          autoComplete="new-password"
+          value={form.password}
+          onChange={set("password")}
+        />
         <FieldError id="invite-password-error" message={errors.password} />
         <label htmlFor="invite-confirm">{t("confirm_password")}</label>
-        <PasswordInput id="invite-confirm" name="confirm" autoComplete="new-password" value={form.confirm} onChange={set("confirm")} />
+        <PasswordInput
+          id="invite-confirm"
+          name="confirm"
+          autoComplete="new-password"
+          value={form.confirm}
+          onChange={set("confirm")}
+        />
         <FieldError id="invite-confirm-error" message={errors.confirm} />
         <button type="submit" className="button primary wide" disabled={busy}>
           {busy ? t("load_ing") : t("register_user")}

@@ -25,7 +25,11 @@ export function serviceFieldErrors(failure: unknown): Errors | null {
     const message = (entry as { error?: unknown }).error;
     if (typeof field !== "string" || typeof message !== "string") continue;
     const key: Field | null =
-      field === "password_confirmation" ? "confirm" : (["name", "email", "password"] as string[]).includes(field) ? (field as Field) : null;
+      field === "password_confirmation"
+        ? "confirm"
+        : (["name", "email", "password"] as string[]).includes(field)
+          ? (field as Field)
+          : null;
     if (key) out[key] = message;
   }
   return Object.keys(out).length > 0 ? out : null;
@@ -37,7 +41,13 @@ export default function SignUpPage() {
   const { loginUser } = useAuth();
   const navigate = useNavigate();
   const [params] = useSearchParams();
-  const [form, setForm] = useState({ name: "", email: "", password: "", confirm: "", terms: false });
+  const [form, setForm] = useState({
+    name: "",
+    email: "",
+    password: "",
+    confirm: "",
+    terms: false,
+  });
   const [errors, setErrors] = useState<Errors>({});
   const [failure, setFailure] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
@@ -63,12 +73,22 @@ export default function SignUpPage() {
     setBusy(true);
     const email = form.email.trim();
     try {
-      await signUp({ name: form.name.trim(), email, password: form.password, token: params.get("invite") });
+      await signUp({
+        name: form.name.trim(),
+        email,
+        password: form.password,
+        token: params.get("invite"),
+      });
     } catch (caught) {
       setBusy(false);
       const fieldErrors = serviceFieldErrors(caught);
       if (fieldErrors) setErrors(fieldErrors);
-      else setFailure(isServiceError(caught) && caught.status < 500 ? caught.message : t("error_signup_email_message"));
+      else
+        setFailure(
+          isServiceError(caught) && caught.status < 500
+            ? caught.message
+            : t("error_signup_email_message"),
+        );
       return;
     }
     writeText("local", "vorn_show_welcome_onboarding", "1");
@@ -85,26 +105,52 @@ export default function SignUpPage() {
       <form className="auth-form" onSubmit={submit} noValidate>
         <Alert message={failure} />
         <label htmlFor="signup-name">{t("full_name")}</label>
-        <input id="signup-name" name="name" autoComplete="name" placeholder={t("enter_a_name")} value={form.name} onChange={set("name")} />
+        <input
+          id="signup-name"
+          name="name"
+          autoComplete="name"
+          placeholder={t("enter_a_name")}
+          value={form.name}
+          onChange={set("name")}
+        />
         <FieldError id="signup-name-error" message={errors.name} />
         <label htmlFor="signup-email">{t("e_mail")}</label>
-        <input id="signup-email" name="email" type="email" autoComplete="email" placeholder={t("type_your_email")} value={form.email} onChange={set("email")} />
+        <input
+          id="signup-email"
+          name="email"
+          type="email"
+          autoComplete="email"
+          placeholder={t("type_your_email")}
+          value={form.email}
+          onChange={set("email")}
+        />
         <FieldError id="signup-email-error" message={errors.email} />
         <label htmlFor="signup-password">{t("pass_word")}</label>
-        <PasswordInput id="signup-password" name="password" autoComplete="new-password" placeholder={t("type_your_password")} value={form.password} onChange={set("password")} />
+        <PasswordInput
+          id="signup-password"
+          name="password"
+          autoComplete="new-password"
+          placeholder={t("type_your_password")}
+          value={form.password}
+          onChange={set("password")}
+        />
         <FieldError id="signup-password-error" message={errors.password} />
         <label htmlFor="signup-confirm">{t("confirm_password")}</label>
-        <PasswordInput id="signup-confirm" name="confirm" autoComplete="new-password" value={form.confirm} onChange={set("confirm")} />
+        <PasswordInput
+          id="signup-confirm"
+          name="confirm"
+          autoComplete="new-password"
+          value={form.confirm}
+          onChange={set("confirm")}
+        />
         <FieldError id="signup-confirm-error" message={errors.confirm} />
         <label className="checkbox">
           <input type="checkbox" name="terms" checked={form.terms} onChange={set("terms")} />
-          <span>
-            {t("accept_terms")}{" "}
-            <a href={config.termsUrl} target="_blank" rel="noreferrer">
-              {t("terms_and_conditions")}
-            </a>
-          </span>
+          <span>{t("accept_terms")}</span>
         </label>
+        <a className="auth-link" href={config.termsUrl} target="_blank" rel="noreferrer">
+          {t("terms_and_conditions")}
+        </a>
         <FieldError id="signup-terms-error" message={errors.terms} />
         <button type="submit" className="button primary wide" disabled={busy}>
           {busy ? t("load_ing") : t("register_user")}

@@ -98,13 +98,19 @@ export default function VerifyEmailPage() {
   }
 
   return (
-    <AuthLayout title={t("verify_email_title")} subtitle={t("verify_email_text")}>
+    <AuthLayout title={t("check_inbox")} subtitle={t("verify_email_access_full")}>
+      <p className="auth-subtitle">{t("verify_email_sent")}</p>
       {user?.email && <p className="verify-email-address">{user.email}</p>}
       <div className="auth-form">
         <button type="button" className="button primary wide" onClick={onVerified} disabled={busy}>
           {t("verified_my_email")}
         </button>
-        <button type="button" className="button wide" onClick={onResend} disabled={busy || cooldown > 0}>
+        <button
+          type="button"
+          className="button wide"
+          onClick={onResend}
+          disabled={busy || cooldown > 0}
+        >
           {cooldown > 0
             ? t("resend_email_in", { seconds: cooldown, countdown: cooldown })
             : t("resend_verification_email")}
