@@ -8,6 +8,7 @@ import { useAuth } from "../AuthProvider";
 import { fetchInvitedEmail, signUp } from "../api";
 import { Alert, AuthLayout, FieldError } from "./AuthLayout";
 import { PasswordInput } from "./PasswordInput";
+import { serviceFieldErrors } from "./SignUpPage";
 import { hasLetterAndDigit } from "./validation";
 
 export default function SignUpInvitePage() {
@@ -52,11 +53,21 @@ export default function SignUpInvitePage() {
       await signUp({ name: form.name.trim(), email, password: form.password, token: uuid });
     } catch (caught) {
       setBusy(false);
-      setFailure(
-        isServiceError(caught) && caught.status < 500
-          ? caught.message
-          : t("error_signup_email_message"),
-      );
+      const fieldErrors = serviceFieldErrors(caught);
+      if (fieldErrors) {
+        setErrors({
+          name: fieldErrors.name,
+          password: fieldErrors.password,
+          confirm: fieldErrors.confirm,
+        });
+        setFailure(fieldErrors.email ?? null);
+      } else {
+        setFailure(
+          isServiceError(caught) && caught.status < 500
+            ? caught.message
+            : t("error_signup_email_message"),
+        );
+      }
       return;
     }
     writeText("local", "vorn_show_welcome_onboarding", "1");

@@ -14,23 +14,32 @@ import { isEmail, isStrongPassword } from "./validation";
 type Field = "name" | "email" | "password" | "confirm" | "terms";
 type Errors = Partial<Record<Field, string>>;
 
-/** Field errors the service listed as `error.fields` = [{ field, error }]. */
+const FORM_FIELD: Record<string, Field> = {
+  name: "name",
+  email: "email",
+  password: "password",
+  password_confirmation: "confirm",
+};
+
+/**
+ * Field errors of a failed sign-up: `error.fields` = [{ field, error }], or the usual
+ * validation map `errors` = { field: [messages] }. Null when none names a field of the form.
+ */
 export function serviceFieldErrors(failure: unknown): Errors | null {
   if (!isServiceError(failure)) return null;
-  const fields = (failure.error as { fields?: unknown } | undefined)?.fields;
-  if (!Array.isArray(fields) || fields.length === 0) return null;
   const out: Errors = {};
-  for (const entry of fields) {
-    const field = (entry as { field?: unknown }).field;
-    const message = (entry as { error?: unknown }).error;
-    if (typeof field !== "string" || typeof message !== "string") continue;
-    const key: Field | null =
-      field === "password_confirmation"
-        ? "confirm"
-        : (["name", "email", "password"] as string[]).includes(field)
-          ? (field as Field)
-          : null;
-    if (key) out[key] = message;
+  const listed = (failure.error as { fields?: unknown } | undefined)?.fields;
+  if (Array.isArray(listed)) {
+    for (const entry of listed) {
+      const { field, error } = (entry ?? {}) as { field?: unknown; error?: unknown };
+      const key = typeof field === "string" ? FORM_FIELD[field] : undefined;
+      if (key && typeof error === "string") out[key] ??= error;
+    }
+  }
+  for (const [field, messages] of Object.entries(failure.errors ?? {})) {
+    const key = FORM_FIELD[field];
+    const first = Array.isArray(messages) ? messages.find((m) => typeof m === "string") : undefined;
+    if (key && first) out[key] ??= first;
   }
   return Object.keys(out).length > 0 ? out : null;
 }
