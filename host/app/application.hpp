@@ -1,0 +1,56 @@
+// The host application: builds the context (configuration, asset table, permission table),
+// registers the native services in order and answers the platform's window and run events.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/asset_table.hpp"
+#include "core/bridge_endpoint.hpp"
+#include "core/dispatcher.hpp"
+#include "core/log.hpp"
+#include "core/page_port.hpp"
+#include "core/paths.hpp"
+#include "core/services/services.hpp"
+#include "core/store.hpp"
+#include "platform/platform.hpp"
+
+namespace vorn {
+
+class Application final : public PlatformDelegate {
+ public:
+  Application(Platform& platform, AppPaths paths);
+  ~Application() override;
+
+  int run();
+
+  // PlatformDelegate
+  void on_ready() override;
+  Result<SchemeResponse> serve(std::string_view path) override;
+  void on_page_message(std::string_view window, std::string_view page_url,
+                       std::string_view text) override;
+  void on_page_loaded(std::string_view window, std::string_view url) override;
+  void on_close_requested(std::string_view window) override;
+  void on_reopen(bool has_visible_window) override;
+  void on_focus_changed(std::string_view window, bool focused) override;
+  void on_files_dropped(std::string_view window, const std::vector<std::string>& paths) override;
+  void on_quit() override;
+
+ private:
+  void post(const json& message);
+
+  Platform& platform_;
+  AppPaths paths_;
+  Logger logger_;
+  AssetTable assets_;
+  CommandDispatcher dispatcher_;
+  ResourceRegistry resources_;
+  EventHub events_;
+  std::unique_ptr<StoreService> stores_;
+  std::unique_ptr<BridgeEndpoint> bridge_;
+};
+
+std::string random_token();
+
+}  // namespace vorn

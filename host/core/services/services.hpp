@@ -1,0 +1,62 @@
+// The native services the page can call, each registering its commands with the dispatcher.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+
+#include "core/dispatcher.hpp"
+#include "core/log.hpp"
+#include "core/page_port.hpp"
+#include "core/paths.hpp"
+#include "core/store.hpp"
+
+namespace vorn {
+
+// Resource ids are shared by every service that hands out handles; "plugin:resources|close"
+// finds the owner through here.
+class ResourceRegistry {
+ public:
+  std::int64_t next_id() { return next_.fetch_add(1); }
+  void add_closer(std::int64_t rid, std::function<void()> closer);
+  bool close(std::int64_t rid);
+
+ private:
+  std::atomic<std::int64_t> next_{1};
+  std::mutex mutex_;
+  std::map<std::int64_t, std::function<void()>> closers_;
+};
+
+void register_updater_commands(CommandDispatcher& dispatcher);
+void register_store_commands(CommandDispatcher& dispatcher, StoreService& stores,
+                             ResourceRegistry& resources);
+
+struct ProcessControl {
+  std::function<void(int code)> exit;
+  std::function<void()> restart;
+};
+void register_process_commands(CommandDispatcher& dispatcher, ProcessControl control);
+
+using Notify = std::function<void(const std::string& title, const std::string& body,
+                                  std::function<void(Status)> done)>;
+void register_notification_commands(CommandDispatcher& dispatcher, Notify notify);
+
+void register_log_commands(CommandDispatcher& dispatcher, Logger& logger);
+
+struct WindowQueries {
+  std::function<bool()> visible;
+  std::function<bool()> focused;
+  std::function<std::string()> title;
+};
+struct ShellInfo {
+  std::string engine_version;
+  AppPaths paths;
+};
+// The shell's own families: app, event, path, resources, window queries, web view.
+void register_shell_commands(CommandDispatcher& dispatcher, EventHub& events,
+                             ResourceRegistry& resources, WindowQueries window, ShellInfo info);
+
+}  // namespace vorn

@@ -1,0 +1,206 @@
+#include "download.hpp"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace vorn::updater {
+namespace {
+
+constexpr int kMaxRedirects = 10;
+
+void ensure_curl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  void operator()(char* text) const { curl_free(text); }
+};
+template <class T>
+using CurlPtr = std::unique_ptr<T, CurlDeleter>;
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+std::optional<std::string> url_part(CURLU* url, CURLUPart part) {
+  char* text = nullptr;
+  if (curl_url_get(url, part, &text, 0) != CURLUE_OK) return std::nullopt;
+  CurlPtr<char> owned(text);
+  return std::string(text);
+}
+
+bool is_loopback_host(std::string host) {
+  host = lower(host);
+  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+  // 127.0.0.0/8, written as a dotted quad.
+  if (host.rfind("127.", 0) != 0) return false;
+  int dots = 0;
+  for (const char c : host) {
+    if (c == '.') {
+      ++dots;
+    } else if (c < '0' || c > '9') {
+      return false;
+    }
+  }
+  return dots == 3;
+}
+
+struct Transfer {
+  CURL* handle = nullptr;
+  const HttpRequest* request = nullptr;
+  const BodyObserver* observer = nullptr;
+  HttpResponse response;
+  bool started = false;
+  bool too_large = false;
+
+  long current_status() const {
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+  }
+
+  // The final response's body begins: tell the observer once, with the announced length.
+  bool begin_body() {
+    if (started) return true;
+    started = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (length > 0 && static_cast<std::uint64_t>(length) > request->max_body_bytes) {
+      too_large = true;
+      return false;
+    }
+    if (observer && observer->started) {
+      observer->started(length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
+    }
+    return true;
+  }
+
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self_ptr) {
+    auto& self = *static_cast<Transfer*>(self_ptr);
+    const std::size_t length = size * count;
+    const long status = self.current_status();
+    if (status >= 300 && status < 400) return length;  // a redirect's own body is not wanted
+    // Error pages are kept (for the message) but are no download to report progress on.
+    const bool success = status >= 200 && status < 300;
+    if (success && !self.begin_body()) return 0;
+    if (self.response.body.size() + length > self.request->max_body_bytes) {
+      self.too_large = true;
+      return 0;
+    }
+    self.response.body.insert(self.response.body.end(), data, data + length);
+    if (success && self.observer && self.observer->progress) self.observer->progress(length);
+    return length;
+  }
+};
+
+}  // namespace
+
+bool is_allowed_url(std::string_view text) {
+  ensure_curl();
+  CurlPtr<CURLU> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
+    return false;
+  }
+  const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
+  const auto host = url_part(url.get(), CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return false;
+  if (lower(*scheme) == "https") return true;
+  return lower(*scheme) == "http" && is_loopback_host(*host);
+}
+
+Result<Done> validate_headers(const Headers& headers) {
+  static constexpr std::string_view kTokenSymbols = "!#$%&'*+-.^_`|~";
+  for (const auto& [name, value] : headers) {
+    const bool name_ok =
+        !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+          return std::isalnum(c) || kTokenSymbols.find(static_cast<char>(c)) != std::string::npos;
+        });
+    if (!name_ok) return Error{"invalid header name `" + name + "`"};
+    if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) {
+      return Error{"invalid value for the header `" + name + "`"};
+    }
+  }
+  return success();
+}
+
+Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* observer) {
+  ensure_curl();
+  if (auto valid = validate_headers(request.headers); !valid) return Error{valid.error()};
+
+  CurlPtr<curl_slist> header_list;
+  bool has_accept = false;
+  for (const auto& [name, value] : request.headers) {
+    has_accept = has_accept || lower(name) == "accept";
+    // "Name;" is curl's spelling of a header sent with an empty value.
+    const std::string line = value.empty() ? name + ";" : name + ": " + value;
+    header_list.reset(curl_slist_append(header_list.release(), line.c_str()));
+    if (!header_list) return Error{"out of memory while preparing the request"};
+  }
+  if (!has_accept) {
+    header_list.reset(curl_slist_append(header_list.release(), "Accept: application/json"));
+  }
+
+  std::string url = request.url;
+  for (int redirects = 0;; ++redirects) {
+    if (!is_allowed_url(url)) {
+      return Error{"refusing to fetch `" + url + "`: only https addresses are allowed"};
+    }
+    CurlPtr<CURL> handle(curl_easy_init());
+    if (!handle) return Error{"cannot start an HTTP transfer"};
+    Transfer transfer{handle.get(), &request, observer};
+    char error_text[CURL_ERROR_SIZE] = {};
+    CURL* h = handle.get();
+    curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here instead
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, header_list.get());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, error_text);
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::on_body);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connect_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_timeout.count()));
+    if (!request.user_agent.empty()) {
+      curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
+    }
+
+    const CURLcode code = curl_easy_perform(h);
+    if (transfer.too_large) {
+      return Error{"the reply from `" + url + "` is larger than the allowed " +
+                   std::to_string(request.max_body_bytes) + " bytes"};
+    }
+    if (code != CURLE_OK) {
+      return Error{"request to `" + url + "` failed: " +
+                   (error_text[0] ? std::string(error_text) : curl_easy_strerror(code))};
+    }
+    const long status = transfer.current_status();
+    if (status >= 300 && status < 400) {
+      char* location = nullptr;
+      curl_easy_getinfo(h, CURLINFO_REDIRECT_URL, &location);
+      if (!location) return Error{"`" + url + "` redirected without a location"};
+      if (redirects == kMaxRedirects) return Error{"too many redirects from `" + request.url + "`"};
+      url = location;
+      continue;
+    }
+    transfer.response.status = status;
+    if (status >= 200 && status < 300 && status != 204) transfer.begin_body();
+    return std::move(transfer.response);
+  }
+}
+
+}  // namespace vorn::updater

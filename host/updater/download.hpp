@@ -1,0 +1,53 @@
+// HTTP GET through libcurl for the update check and the archive download: TLS verification on,
+// https only (plain http only to this machine), redirects followed under the same rule, bounded
+// size, progress reported while the body streams in.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "result.hpp"
+
+namespace vorn::updater {
+
+using Headers = std::vector<std::pair<std::string, std::string>>;
+
+struct HttpRequest {
+  std::string url;
+  Headers headers;
+  // Whole-request limit; zero for none (a large download is bounded by the stall limit instead).
+  std::chrono::seconds timeout{0};
+  std::chrono::seconds connect_timeout{30};
+  // A transfer slower than one byte per second for this long is abandoned.
+  std::chrono::seconds stall_timeout{60};
+  std::uint64_t max_body_bytes = 1u << 20;
+  std::string user_agent;
+};
+
+struct HttpResponse {
+  long status = 0;
+  std::vector<std::uint8_t> body;
+};
+
+// Told about the final response's body (never about redirect bodies).
+struct BodyObserver {
+  std::function<void(std::optional<std::uint64_t> content_length)> started;
+  std::function<void(std::size_t chunk_length)> progress;
+};
+
+// https anywhere; http only to a loopback host (the local development service).
+bool is_allowed_url(std::string_view url);
+
+// Header names must be HTTP tokens and values single-line: the caller's headers come from the
+// page and must not be able to smuggle extra lines into the request.
+Result<Done> validate_headers(const Headers& headers);
+
+Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* observer = nullptr);
+
+}  // namespace vorn::updater

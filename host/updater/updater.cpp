@@ -1,0 +1,120 @@
+#include "updater.hpp"
+
+#include "manifest.hpp"
+
+namespace vorn::updater {
+namespace {
+
+constexpr std::uint64_t kMaxManifestBytes = 1u << 20;
+
+}  // namespace
+
+nlohmann::json UpdateDescriptor::to_json() const {
+  return {
+      {"version", version},
+      {"currentVersion", current_version},
+      {"date", date ? nlohmann::json(*date) : nlohmann::json(nullptr)},
+      {"body", body ? nlohmann::json(*body) : nlohmann::json(nullptr)},
+      {"rawJson", raw_json},
+  };
+}
+
+nlohmann::json DownloadEvent::to_json() const {
+  switch (kind) {
+    case Kind::kStarted:
+      return {{"event", "Started"},
+              {"data",
+               {{"contentLength",
+                 content_length ? nlohmann::json(*content_length) : nlohmann::json(nullptr)}}}};
+    case Kind::kProgress:
+      return {{"event", "Progress"}, {"data", {{"chunkLength", chunk_length}}}};
+    case Kind::kFinished:
+      break;
+  }
+  return {{"event", "Finished"}};
+}
+
+Updater::Updater(UpdaterSettings settings, PublicKey key, Version current)
+    : settings_(std::move(settings)), key_(key), current_(std::move(current)) {}
+
+Result<Updater> Updater::create(UpdaterSettings settings) {
+  if (settings.public_key.empty()) return Error{"no update public key is configured"};
+  auto key = decode_public_key_setting(settings.public_key);
+  if (!key) return Error{"the update public key setting is unusable: " + key.error()};
+  auto current = parse_version(settings.current_version);
+  if (!current) return Error{current.error()};
+  if (settings.endpoint.empty()) return Error{"no update endpoint is configured"};
+  return Updater(std::move(settings), *key, std::move(*current));
+}
+
+Result<std::optional<UpdateDescriptor>> Updater::check(const Headers& headers) const {
+  HttpRequest request;
+  request.url = fill_endpoint(settings_.endpoint, settings_.target, current_.to_string());
+  request.headers = headers;
+  request.timeout = settings_.check_timeout;
+  request.max_body_bytes = kMaxManifestBytes;
+  request.user_agent = settings_.user_agent;
+  auto response = http_get(request);
+  if (!response) return Error{response.error()};
+  if (response->status == 204) return std::optional<UpdateDescriptor>{};
+  if (response->status < 200 || response->status >= 300) {
+    return Error{"the update endpoint answered with status " + std::to_string(response->status)};
+  }
+  const std::string_view body(reinterpret_cast<const char*>(response->body.data()),
+                              response->body.size());
+  auto manifest = parse_manifest(body, settings_.target);
+  if (!manifest) return Error{manifest.error()};
+  // Never offer a downgrade, nor the version already running.
+  if (manifest->version <= current_) return std::optional<UpdateDescriptor>{};
+  return std::optional<UpdateDescriptor>(UpdateDescriptor{
+      .version = manifest->version.to_string(),
+      .current_version = current_.to_string(),
+      .date = std::move(manifest->pub_date),
+      .body = std::move(manifest->notes),
+      .raw_json = std::move(manifest->raw),
+      .download_url = std::move(manifest->url),
+      .signature = std::move(manifest->signature),
+  });
+}
+
+Result<VerifiedArchive> Updater::download(
+    const UpdateDescriptor& update,
+    const std::function<void(const DownloadEvent&)>& on_event) const {
+  // Checked before any byte is fetched: a key mismatch needs no download to be certain.
+  auto verifier = SignatureCheck::start(key_, update.signature);
+  if (!verifier) return Error{verifier.error()};
+
+  BodyObserver observer;
+  observer.started = [&](std::optional<std::uint64_t> length) {
+    if (on_event) on_event({DownloadEvent::Kind::kStarted, length, 0});
+  };
+  observer.progress = [&](std::size_t chunk) {
+    if (on_event) on_event({DownloadEvent::Kind::kProgress, std::nullopt, chunk});
+  };
+  HttpRequest request;
+  request.url = update.download_url;
+  request.headers = {{"Accept", "application/octet-stream"}};
+  request.max_body_bytes = settings_.max_download_bytes;
+  request.user_agent = settings_.user_agent;
+  auto response = http_get(request, &observer);
+  if (!response) return Error{response.error()};
+  if (response->status < 200 || response->status >= 300) {
+    return Error{"the update download answered with status " + std::to_string(response->status)};
+  }
+  if (on_event) on_event({DownloadEvent::Kind::kFinished, std::nullopt, 0});
+
+  if (auto verified = verify(key_, update.signature, response->body); !verified) {
+    return Error{verified.error()};
+  }
+  return VerifiedArchive(std::move(response->body), update.version);
+}
+
+Status Updater::install(const VerifiedArchive& archive) const {
+  return install_archive(archive.bytes(), settings_.layout);
+}
+
+std::filesystem::path Updater::installed_executable() const {
+  return settings_.layout.directory / settings_.layout.executable;
+}
+
+}  // namespace vorn::updater
