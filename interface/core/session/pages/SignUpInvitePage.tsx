@@ -8,7 +8,7 @@ import { useAuth } from "../AuthProvider";
 import { fetchInvitedEmail, signUp } from "../api";
 import { Alert, AuthLayout, FieldError } from "./AuthLayout";
 import { PasswordInput } from "./PasswordInput";
-import { serviceFieldErrors } from "./SignUpPage";
+import { serviceFieldErrors } from "./fieldErrors";
 import { hasLetterAndDigit } from "./validation";
 
 export default function SignUpInvitePage() {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { serviceFieldErrors } from "./SignUpPage";
+import { serviceFieldErrors } from "./fieldErrors";
 
 describe("sign-up field errors from the service", () => {
   it.each([
