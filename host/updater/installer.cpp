@@ -116,7 +116,12 @@ fs::path previous_directory(const fs::path& directory) {
   return path;
 }
 
-Status extract_archive(std::span<const std::uint8_t> bytes, const fs::path& destination) {
+Status extract_archive(std::span<const std::uint8_t> bytes, const fs::path& target) {
+  // libarchive refuses to write through symlinks; a linked prefix such as /tmp -> /private/tmp
+  // must not count as one.
+  std::error_code error;
+  const fs::path destination = fs::canonical(target, error);
+  if (error) return Error{"cannot unpack into `" + target.string() + "`: " + error.message()};
   std::unique_ptr<archive, ReaderDeleter> reader(archive_read_new());
   std::unique_ptr<archive, WriterDeleter> writer(archive_write_disk_new());
   if (!reader || !writer) return Error{"cannot start unpacking the update archive"};
@@ -124,9 +129,11 @@ Status extract_archive(std::span<const std::uint8_t> bytes, const fs::path& dest
   archive_read_support_format_tar(reader.get());
   archive_read_support_format_gnutar(reader.get());
   // libarchive's own guards stay on as a second line behind the checks below.
-  archive_write_disk_set_options(
-      writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_SECURE_SYMLINKS |
-                        ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_SECURE_NOABSOLUTEPATHS);
+  // Absolute paths are what gets written (destination + checked member path), so only the ".."
+  // and symlink guards apply.
+  archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_TIME | ARCHIVE_EXTRACT_PERM |
+                                                   ARCHIVE_EXTRACT_SECURE_SYMLINKS |
+                                                   ARCHIVE_EXTRACT_SECURE_NODOTDOT);
   if (archive_read_open_memory(reader.get(), bytes.data(), bytes.size()) != ARCHIVE_OK) {
     return Error{"the update archive cannot be read: " + archive_message(reader.get())};
   }

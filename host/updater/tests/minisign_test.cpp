@@ -51,6 +51,8 @@ struct VerifyCase {
   std::string expected_error;  // empty: must verify
 };
 
+void PrintTo(const VerifyCase& c, std::ostream* out) { *out << c.name; }
+
 class MinisignVerification : public ::testing::TestWithParam<VerifyCase> {};
 
 TEST_P(MinisignVerification, ChecksFileAgainstSignature) {

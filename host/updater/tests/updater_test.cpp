@@ -155,7 +155,7 @@ TEST_F(UpdaterFlow, RefusesArchivesThatDoNotVerify) {
       {"forged trusted comment",
        [&] {
          std::string forged = signature_;
-         const auto at = forged.find("trusted comment: ") + 17;
+         const auto at = forged.find("\ntrusted comment: ") + 18;
          forged.insert(at, "x");
          return forged;
        }(),
