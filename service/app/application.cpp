@@ -1,0 +1,112 @@
+#include "app/application.hpp"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <stdexcept>
+
+#include "api/accounts/accounts.hpp"
+#include "api/broadcasting/broadcasting.hpp"
+#include "api/system/system.hpp"
+#include "core/crypto.hpp"
+#include "core/log.hpp"
+#include "http/error.hpp"
+#include "push/publish_api.hpp"
+#include "seed/demo.hpp"
+
+namespace vorn {
+
+namespace fs = std::filesystem;
+
+std::string load_or_create_push_secret(const fs::path& data_dir) {
+  const fs::path file = data_dir / "push-secret";
+  if (std::ifstream in(file); in) {
+    std::string secret;
+    std::getline(in, secret);
+    if (secret.size() >= 32) return secret;
+    throw std::runtime_error("the push secret in " + file.string() + " is too short");
+  }
+  const std::string secret = crypto::to_hex(crypto::random_bytes(32));
+  const fs::path temp = data_dir / ".push-secret.tmp";
+  {
+    std::ofstream out(temp, std::ios::trunc);
+    ::chmod(temp.c_str(), 0600);
+    out << secret << "\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
+  }
+  fs::rename(temp, file);
+  return secret;
+}
+
+Application::Application(Settings settings)
+    : settings_(std::move(settings)),
+      passwords_(settings_.fast_password_hashing ? auth::HashCost::kMinimum
+                                                 : auth::HashCost::kInteractive),
+      cors_(settings_.cors_origins, settings_.cors_loopback_dev),
+      static_files_(settings_.web_dir) {
+  fs::create_directories(settings_.data_dir);
+  fs::create_directories(settings_.data_dir / "uploads");
+  database_ = std::make_unique<store::Database>(settings_.data_dir / "vorn.sqlite3",
+                                                static_cast<std::size_t>(settings_.threads) + 2);
+  outbox_ = std::make_unique<auth::Outbox>(settings_.data_dir / "outbox");
+  hub_ = std::make_unique<push::Hub>(
+      push::AppCredentials{settings_.push_app_id, settings_.push_key,
+                           load_or_create_push_secret(settings_.data_dir)},
+      settings_.activity_timeout);
+  context_ = std::make_unique<api::ServiceContext>(
+      api::ServiceContext{settings_, *database_, passwords_, *outbox_, *hub_, channels_});
+
+  api::register_system(router_, *context_);
+  api::register_accounts(router_, *context_);
+  api::register_broadcasting(router_, *context_);
+  push::register_publish_api(router_, *hub_);
+
+  if (settings_.seed_demo) seed::seed_demo(*database_, passwords_, settings_);
+}
+
+Application::~Application() = default;
+
+std::optional<std::string_view> Application::push_key(std::string_view path) {
+  constexpr std::string_view kPrefix = "/app/";
+  if (!path.starts_with(kPrefix)) return std::nullopt;
+  std::string_view key = path.substr(kPrefix.size());
+  if (key.find('/') != std::string_view::npos) return std::nullopt;
+  return key;
+}
+
+http::Response Application::handle(http::Request& request) {
+  const bool api = request.path == "/api" || request.path.starts_with("/api/");
+  http::Response response;
+  try {
+    if (api && request.method == "OPTIONS") {
+      response = cors_.preflight(request);
+    } else if (api || request.path.starts_with("/apps/")) {
+      response = router_.dispatch(request);
+    } else if (push_key(request.path)) {
+      response = http::Response::error(426, "This endpoint speaks WebSocket.");
+      response.set_header("Upgrade", "websocket");
+    } else {
+      response = static_files_.serve(request);
+    }
+  } catch (const http::HttpError& e) {
+    response = http::Response::error(e.status(), e.what(), e.extra());
+  } catch (const store::DatabaseError& e) {
+    const bool busy = (e.code() & 0xff) == SQLITE_BUSY || (e.code() & 0xff) == SQLITE_LOCKED;
+    log::error("database error on " + request.method + " " + request.path + ": " + e.what());
+    response = busy ? http::Response::error(503, "Serviço ocupado, tente novamente.")
+                    : http::Response::error(500, "Erro interno do servidor.");
+  } catch (const std::exception& e) {
+    log::error("failure on " + request.method + " " + request.path + ": " + e.what());
+    response = http::Response::error(500, "Erro interno do servidor.");
+  }
+  if (api) {
+    cors_.decorate(request, response);
+    response.set_header("Cache-Control", "no-store");
+  }
+  if (settings_.verbose) {
+    log::info(request.method + " " + request.path + " -> " + std::to_string(response.status));
+  }
+  return response;
+}
+
+}  // namespace vorn

@@ -1,0 +1,50 @@
+#pragma once
+// The whole service without sockets: storage, mail, the push hub and the HTTP surface (API
+// routes, the publish API, CORS and the built interface). The network layer feeds it requests.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "api/broadcasting/channel_access.hpp"
+#include "api/context.hpp"
+#include "core/settings.hpp"
+#include "http/cors.hpp"
+#include "http/request.hpp"
+#include "http/response.hpp"
+#include "http/router.hpp"
+#include "http/static_files.hpp"
+
+namespace vorn {
+
+class Application {
+ public:
+  explicit Application(Settings settings);
+  ~Application();
+
+  const Settings& settings() const { return settings_; }
+  push::Hub& hub() { return *hub_; }
+  store::Database& database() { return *database_; }
+
+  // Answers one request; never throws.
+  http::Response handle(http::Request& request);
+  // The application key of a push endpoint path "/app/{key}", when the path is one.
+  static std::optional<std::string_view> push_key(std::string_view path);
+
+ private:
+  Settings settings_;
+  auth::PasswordHasher passwords_;
+  std::unique_ptr<store::Database> database_;
+  std::unique_ptr<auth::Outbox> outbox_;
+  std::unique_ptr<push::Hub> hub_;
+  api::ChannelAccess channels_;
+  std::unique_ptr<api::ServiceContext> context_;
+  http::Router router_;
+  http::CorsPolicy cors_;
+  http::StaticFiles static_files_;
+};
+
+// Reads the push secret of a data directory, creating it (0600) on first use.
+std::string load_or_create_push_secret(const std::filesystem::path& data_dir);
+
+}  // namespace vorn

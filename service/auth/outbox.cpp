@@ -1,0 +1,47 @@
+#include "auth/outbox.hpp"
+
+#include <fstream>
+#include <stdexcept>
+
+#include "core/crypto.hpp"
+#include "core/log.hpp"
+#include "core/time.hpp"
+
+namespace vorn::auth {
+namespace {
+// Header values never carry line breaks, whatever the caller passes.
+std::string header_safe(std::string value) {
+  for (char& c : value) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  return value;
+}
+}  // namespace
+
+Outbox::Outbox(std::filesystem::path directory) : directory_(std::move(directory)) {
+  std::filesystem::create_directories(directory_);
+}
+
+std::filesystem::path Outbox::send(const Mail& mail) {
+  const std::int64_t now = clock::now_seconds();
+  const std::string name =
+      std::to_string(now) + "-" + crypto::to_hex(crypto::random_bytes(6)) + ".eml";
+  const auto final_path = directory_ / name;
+  const auto temp_path = directory_ / ("." + name + ".tmp");
+  {
+    std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
+    out << "To: " << header_safe(mail.to) << "\r\n"
+        << "From: Vorn <no-reply@vorn.local>\r\n"
+        << "Subject: " << header_safe(mail.subject) << "\r\n"
+        << "Date: " << clock::iso8601(now) << "\r\n"
+        << "Content-Type: text/plain; charset=utf-8\r\n\r\n"
+        << mail.body;
+    if (!out.flush()) throw std::runtime_error("cannot write to the mail outbox");
+  }
+  std::filesystem::rename(temp_path, final_path);
+  log::info("mail: \"" + header_safe(mail.subject) + "\" to " + header_safe(mail.to) + " -> " +
+            final_path.filename().string());
+  return final_path;
+}
+
+}  // namespace vorn::auth

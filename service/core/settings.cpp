@@ -1,0 +1,124 @@
+#include "core/settings.hpp"
+
+#include <charconv>
+#include <cstdlib>
+#include <string_view>
+
+namespace vorn {
+namespace {
+
+constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
+  --listen HOST:PORT       address to listen on (default 127.0.0.1:8787; port 0 picks one)
+  --data DIR               data directory (database, uploads, outbox, push secret)
+  --web DIR                built interface to serve at / (default: the build's interface)
+  --seed-demo              create the demo account when it is missing
+  --demo-email EMAIL       address of the demo account (default demo@vorn.local)
+  --demo-password TEXT     password of the demo account (default vorn-demo-2026)
+  --public-url URL         base address of links in mails (default http://HOST:PORT)
+  --push-key KEY           application key of the push endpoint
+  --push-app-id ID         application id of the signed publish API (default vorn)
+  --cors-origin ORIGIN     another allowed browser origin (repeatable)
+  --no-dev-origins         refuse the loopback development origins http://127.0.0.1:* and
+                           http://localhost:*
+  --threads N              network threads (default 2)
+  --body-limit BYTES       largest JSON body (default 1 MiB)
+  --upload-limit BYTES     largest multipart body (default 25 MiB)
+  --fast-password-hashing  cheapest argon2id cost, for test runs only
+  --verbose                log every request
+)";
+
+template <typename T>
+bool parse_number(std::string_view text, T& out) {
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+ParsedSettings parse_command_line(int argc, const char* const argv[],
+                                  const std::filesystem::path& default_web_dir) {
+  ParsedSettings result;
+  Settings s;
+  s.web_dir = default_web_dir;
+  auto fail = [&](std::string message) {
+    result.message = std::move(message) + "\n" + std::string(kUsage);
+    return result;
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    auto value = [&]() -> std::optional<std::string_view> {
+      if (i + 1 >= argc) return std::nullopt;
+      return std::string_view(argv[++i]);
+    };
+    if (arg == "--help" || arg == "-h") {
+      result.help = true;
+      result.message = std::string(kUsage);
+      return result;
+    } else if (arg == "--seed-demo") {
+      s.seed_demo = true;
+    } else if (arg == "--no-dev-origins") {
+      s.cors_loopback_dev = false;
+    } else if (arg == "--fast-password-hashing") {
+      s.fast_password_hashing = true;
+    } else if (arg == "--verbose") {
+      s.verbose = true;
+    } else {
+      const auto v = value();
+      if (!v) return fail("missing value for " + std::string(arg));
+      if (arg == "--listen") {
+        const auto colon = v->rfind(':');
+        if (colon == std::string_view::npos || colon == 0 ||
+            !parse_number(v->substr(colon + 1), s.port)) {
+          return fail("--listen expects HOST:PORT");
+        }
+        s.host = std::string(v->substr(0, colon));
+        if (s.host.size() > 2 && s.host.front() == '[' && s.host.back() == ']') {
+          s.host = s.host.substr(1, s.host.size() - 2);
+        }
+      } else if (arg == "--data") {
+        s.data_dir = std::string(*v);
+      } else if (arg == "--web") {
+        s.web_dir = std::string(*v);
+      } else if (arg == "--demo-email") {
+        s.demo_email = std::string(*v);
+      } else if (arg == "--demo-password") {
+        s.demo_password = std::string(*v);
+      } else if (arg == "--public-url") {
+        s.public_url = std::string(*v);
+      } else if (arg == "--push-key") {
+        s.push_key = std::string(*v);
+        if (s.push_key.empty()) return fail("--push-key must not be empty");
+      } else if (arg == "--push-app-id") {
+        s.push_app_id = std::string(*v);
+      } else if (arg == "--cors-origin") {
+        s.cors_origins.emplace_back(*v);
+      } else if (arg == "--threads") {
+        if (!parse_number(*v, s.threads) || s.threads < 1 || s.threads > 64) {
+          return fail("--threads expects 1 to 64");
+        }
+      } else if (arg == "--body-limit") {
+        if (!parse_number(*v, s.body_limit) || s.body_limit < 1024) {
+          return fail("--body-limit expects at least 1024");
+        }
+      } else if (arg == "--upload-limit") {
+        if (!parse_number(*v, s.upload_limit) || s.upload_limit < 1024) {
+          return fail("--upload-limit expects at least 1024");
+        }
+      } else {
+        return fail("unknown option " + std::string(arg));
+      }
+    }
+  }
+  if (s.data_dir.empty()) {
+    const char* home = std::getenv("HOME");
+    s.data_dir = std::filesystem::path(home ? home : ".") / ".local/share/vorn-service";
+  }
+  if (s.public_url.empty()) {
+    const bool v6 = s.host.find(':') != std::string::npos;
+    s.public_url = "http://" + (v6 ? "[" + s.host + "]" : s.host) + ":" + std::to_string(s.port);
+  }
+  result.settings = std::move(s);
+  return result;
+}
+
+}  // namespace vorn

@@ -1,0 +1,47 @@
+#pragma once
+// Everything the service can be told at start, with the defaults it runs with.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct Settings {
+  std::string host = "127.0.0.1";
+  std::uint16_t port = 8787;
+  std::filesystem::path data_dir;
+  std::filesystem::path web_dir;
+  bool seed_demo = false;
+  std::string demo_email = "demo@vorn.local";
+  std::string demo_password = "vorn-demo-2026";
+  // Address that links in mails point to; derived from the listen address when empty.
+  std::string public_url;
+  std::string push_key =
+      "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
+  std::string push_app_id = "vorn";
+  int activity_timeout = 120;
+  std::vector<std::string> cors_origins = {"app://localhost"};
+  bool cors_loopback_dev = true;
+  int threads = 2;
+  std::size_t body_limit = 1024 * 1024;         // JSON and form bodies
+  std::size_t upload_limit = 25 * 1024 * 1024;  // multipart bodies
+  std::int64_t token_lifetime = 30LL * 24 * 3600;
+  std::int64_t verification_lifetime = 24LL * 3600;
+  std::int64_t reset_lifetime = 3600;
+  bool fast_password_hashing = false;  // test runs only
+  bool verbose = false;
+};
+
+// Parses the command line; on a bad option answers the message to print (and no settings).
+struct ParsedSettings {
+  std::optional<Settings> settings;
+  std::string message;  // usage text or error
+  bool help = false;
+};
+ParsedSettings parse_command_line(int argc, const char* const argv[],
+                                  const std::filesystem::path& default_web_dir);
+
+}  // namespace vorn

@@ -1,0 +1,70 @@
+#include "http/request.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include "http/error.hpp"
+#include "http/url.hpp"
+
+namespace vorn::http {
+
+std::string_view Request::header(std::string_view lower_name) const {
+  for (const auto& [name, value] : headers) {
+    if (name == lower_name) return value;
+  }
+  return {};
+}
+
+std::string_view Request::param(const std::string& name) const {
+  const auto it = params.find(name);
+  return it == params.end() ? std::string_view{} : std::string_view(it->second);
+}
+
+std::optional<std::string> Request::query_value(const std::string& name) const {
+  const auto it = query.find(name);
+  if (it == query.end()) return std::nullopt;
+  return it->second;
+}
+
+nlohmann::json Request::json_body() const {
+  const std::string_view type = header("content-type");
+  if (type.starts_with("application/x-www-form-urlencoded")) {
+    std::map<std::string, std::string> fields;
+    if (!parse_form(body, fields)) throw HttpError::bad_request("Malformed form body.");
+    nlohmann::json out = nlohmann::json::object();
+    for (auto& [k, v] : fields) out[k] = v;
+    return out;
+  }
+  if (body.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::json::object();
+  nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
+  if (parsed.is_discarded()) throw HttpError::bad_request("Malformed JSON body.");
+  if (!parsed.is_object()) throw HttpError::bad_request("The JSON body must be an object.");
+  return parsed;
+}
+
+std::string_view Request::bearer_token() const {
+  const std::string_view value = header("authorization");
+  if (value.size() <= 7) return {};
+  if (value.substr(0, 7) != "Bearer " && value.substr(0, 7) != "bearer ") return {};
+  std::string_view token = value.substr(7);
+  while (!token.empty() && token.front() == ' ') token.remove_prefix(1);
+  while (!token.empty() && token.back() == ' ') token.remove_suffix(1);
+  return token;
+}
+
+bool split_target(std::string_view target, std::string& path,
+                  std::map<std::string, std::string>& query) {
+  const auto mark = target.find('?');
+  auto decoded = percent_decode(target.substr(0, mark), false);
+  if (!decoded || decoded->empty() || decoded->front() != '/') return false;
+  if (decoded->find('\0') != std::string::npos) return false;
+  path = std::move(*decoded);
+  if (mark != std::string_view::npos) {
+    std::string_view q = target.substr(mark + 1);
+    const auto hash = q.find('#');
+    if (hash != std::string_view::npos) q = q.substr(0, hash);
+    if (!parse_form(q, query)) return false;
+  }
+  return true;
+}
+
+}  // namespace vorn::http

@@ -1,0 +1,38 @@
+#pragma once
+// A parsed HTTP request as route handlers see it: no sockets, no Beast types.
+#include <map>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace vorn::http {
+
+struct Request {
+  std::string method;  // upper case, e.g. "GET"
+  std::string target;  // as received, path and query
+  std::string path;    // percent-decoded path without the query
+  std::map<std::string, std::string> query;
+  std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
+  std::string body;
+  std::string remote;                         // peer address, for logs
+  std::map<std::string, std::string> params;  // filled by the router from {name} segments
+
+  // Header value by lower-case name; empty when absent.
+  std::string_view header(std::string_view lower_name) const;
+  std::string_view param(const std::string& name) const;
+  std::optional<std::string> query_value(const std::string& name) const;
+  // The body as a JSON object: JSON or form-encoded; an empty body is an empty object.
+  // Throws HttpError 400 for anything else.
+  nlohmann::json json_body() const;
+  // Value of "Bearer <token>" in Authorization, empty when absent.
+  std::string_view bearer_token() const;
+};
+
+// Builds a Request's path and query from a raw target; false when the target is not usable.
+bool split_target(std::string_view target, std::string& path,
+                  std::map<std::string, std::string>& query);
+
+}  // namespace vorn::http

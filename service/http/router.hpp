@@ -1,0 +1,52 @@
+#pragma once
+// Route table: patterns of literal and {name} segments, dispatched by method. A literal segment
+// wins over a parameter at the same depth; unknown paths answer 404, known paths with another
+// method 405 with an Allow header.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "http/request.hpp"
+#include "http/response.hpp"
+
+namespace vorn::http {
+
+using Handler = std::function<Response(Request&)>;
+
+class Router {
+ public:
+  Router();
+  ~Router();
+  Router(const Router&) = delete;
+  Router& operator=(const Router&) = delete;
+
+  // Throws std::logic_error on a duplicate method + pattern or a malformed pattern.
+  void add(std::string_view method, std::string_view pattern, Handler handler);
+  void get(std::string_view p, Handler h) { add("GET", p, std::move(h)); }
+  void post(std::string_view p, Handler h) { add("POST", p, std::move(h)); }
+  void put(std::string_view p, Handler h) { add("PUT", p, std::move(h)); }
+  void patch(std::string_view p, Handler h) { add("PATCH", p, std::move(h)); }
+  void del(std::string_view p, Handler h) { add("DELETE", p, std::move(h)); }
+
+  struct Match {
+    const Handler* handler = nullptr;  // set when path and method match
+    std::vector<std::string> allowed;  // methods of a matching path (for 405)
+    std::map<std::string, std::string> params;
+  };
+  Match match(std::string_view method, std::string_view path) const;
+
+  // Dispatches: 404 for unknown paths, 405 for a wrong method. HEAD is served by GET routes.
+  Response dispatch(Request& request) const;
+
+ private:
+  struct Node;
+  std::unique_ptr<Node> root_;
+};
+
+// Splits "/a/b/" into {"a","b"}; empty segments (double slashes) are kept so they do not match.
+std::vector<std::string_view> split_path(std::string_view path);
+
+}  // namespace vorn::http

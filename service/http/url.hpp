@@ -1,0 +1,15 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vorn::http {
+
+// Percent-decoding; `plus_as_space` for form and query values. Empty optional on a bad escape.
+std::optional<std::string> percent_decode(std::string_view text, bool plus_as_space);
+std::string percent_encode(std::string_view text);
+// "a=1&b=2" into a map (last value wins); false on a bad escape.
+bool parse_form(std::string_view text, std::map<std::string, std::string>& out);
+
+}  // namespace vorn::http

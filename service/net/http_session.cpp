@@ -1,0 +1,161 @@
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+#include "app/application.hpp"
+#include "core/log.hpp"
+#include "http/multipart.hpp"
+#include "net/sessions.hpp"
+
+namespace vorn::net {
+namespace {
+
+namespace bhttp = beast::http;
+constexpr auto kReadTimeout = std::chrono::seconds(30);
+constexpr std::size_t kHeaderLimit = 16 * 1024;
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, Application& app, SocketDirectory& sockets)
+      : stream_(std::move(socket)), app_(app), sockets_(sockets) {}
+
+  void start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_header(); });
+  }
+
+ private:
+  void read_header() {
+    parser_.emplace();
+    parser_->header_limit(kHeaderLimit);
+    parser_->body_limit(app_.settings().upload_limit);
+    stream_.expires_after(kReadTimeout);
+    bhttp::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_header(ec); });
+  }
+
+  void on_header(beast::error_code ec) {
+    if (ec) return fail_read(ec);
+    auto& header = parser_->get();
+    if (beast::websocket::is_upgrade(header) && Application::push_key(path_of(header.target()))) {
+      stream_.expires_never();
+      // A WebSocket handshake carries no body; read_header has consumed the whole request.
+      start_websocket_session(std::move(stream_), parser_->release(), app_, sockets_);
+      return;
+    }
+    const std::string content_type(header[bhttp::field::content_type]);
+    const std::size_t limit = http::multipart_boundary(content_type).empty()
+                                  ? app_.settings().body_limit
+                                  : app_.settings().upload_limit;
+    parser_->body_limit(limit);
+    if (const auto length = parser_->content_length(); length && *length > limit) {
+      return reply_and_close(413, "O corpo da requisição é grande demais.");
+    }
+    if (beast::iequals(header[bhttp::field::expect], "100-continue")) {
+      auto interim =
+          std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
+      bhttp::async_write(stream_, *interim,
+                         [self = shared_from_this(), interim](beast::error_code ec, std::size_t) {
+                           if (ec) return self->close();
+                           self->read_body();
+                         });
+      return;
+    }
+    read_body();
+  }
+
+  void read_body() {
+    bhttp::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+  }
+
+  void on_body(beast::error_code ec) {
+    if (ec == bhttp::error::body_limit) {
+      return reply_and_close(413, "O corpo da requisição é grande demais.");
+    }
+    if (ec) return fail_read(ec);
+    stream_.expires_never();
+    auto raw = parser_->release();
+    http::Request request;
+    request.method = std::string(raw.method_string());
+    request.target = std::string(raw.target());
+    if (!http::split_target(request.target, request.path, request.query)) {
+      return reply_and_close(400, "Endereço da requisição inválido.");
+    }
+    for (const auto& field : raw) {
+      std::string name(field.name_string());
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      request.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    request.body = std::move(raw.body());
+    beast::error_code ignored;
+    const auto endpoint = stream_.socket().remote_endpoint(ignored);
+    request.remote = ignored ? std::string() : endpoint.address().to_string();
+    http::Response response = app_.handle(request);
+    write(std::move(response), raw.keep_alive(), raw.method() == bhttp::verb::head, raw.version());
+  }
+
+  void write(http::Response&& response, bool keep_alive, bool head, unsigned version) {
+    auto out = std::make_shared<bhttp::response<bhttp::string_body>>();
+    out->version(version == 10 ? 10 : 11);
+    out->result(static_cast<unsigned>(response.status));
+    out->set(bhttp::field::server, "vorn-service");
+    for (auto& [name, value] : response.headers) out->set(name, value);
+    out->keep_alive(keep_alive);
+    const std::size_t size = response.body.size();
+    if (!head) out->body() = std::move(response.body);
+    out->content_length(size);
+    if (head) out->body().clear();
+    // For HEAD the Content-Length of the would-be body goes out with no body.
+    auto finish = [self = shared_from_this(), out, keep_alive](beast::error_code ec, std::size_t) {
+      if (ec || !keep_alive) return self->close();
+      self->read_header();
+    };
+    bhttp::async_write(stream_, *out, std::move(finish));
+  }
+
+  void reply_and_close(int status, std::string_view message) {
+    write(http::Response::error(status, message), false, false, 11);
+  }
+
+  void fail_read(beast::error_code ec) {
+    if (ec == bhttp::error::end_of_stream || ec == asio::error::eof ||
+        ec == beast::error::timeout || ec == asio::error::operation_aborted ||
+        ec == asio::error::connection_reset) {
+      return close();
+    }
+    if (ec.category() == bhttp::make_error_code(bhttp::error::bad_target).category() ||
+        ec == bhttp::error::header_limit) {
+      return reply_and_close(ec == bhttp::error::header_limit ? 431 : 400,
+                             "Requisição HTTP malformada.");
+    }
+    close();
+  }
+
+  void close() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.close();
+  }
+
+  static std::string_view path_of(beast::string_view target) {
+    std::string_view t(target.data(), target.size());
+    return t.substr(0, t.find('?'));
+  }
+
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  Application& app_;
+  SocketDirectory& sockets_;
+};
+
+}  // namespace
+
+void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets) {
+  std::make_shared<HttpSession>(std::move(socket), app, sockets)->start();
+}
+
+}  // namespace vorn::net

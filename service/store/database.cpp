@@ -1,0 +1,182 @@
+#include "store/database.hpp"
+
+#include "store/migrations.hpp"
+
+namespace vorn::store {
+
+Query::Query(Connection& connection, sqlite3_stmt* statement)
+    : connection_(connection), statement_(statement) {}
+
+Query::~Query() {
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
+void Query::bind(int index, std::int64_t value) {
+  if (const int rc = sqlite3_bind_int64(statement_, index, value); rc != SQLITE_OK) {
+    connection_.fail(rc);
+  }
+}
+
+void Query::bind(int index, double value) {
+  if (const int rc = sqlite3_bind_double(statement_, index, value); rc != SQLITE_OK) {
+    connection_.fail(rc);
+  }
+}
+
+void Query::bind(int index, std::string_view value) {
+  if (const int rc = sqlite3_bind_text64(statement_, index, value.data(), value.size(),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+      rc != SQLITE_OK) {
+    connection_.fail(rc);
+  }
+}
+
+void Query::bind(int index, std::nullptr_t) {
+  if (const int rc = sqlite3_bind_null(statement_, index); rc != SQLITE_OK) connection_.fail(rc);
+}
+
+bool Query::step() {
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  connection_.fail(rc);
+}
+
+void Query::run() {
+  while (step()) {
+  }
+}
+
+bool Query::is_null(int column) const {
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+std::int64_t Query::int64(int column) const { return sqlite3_column_int64(statement_, column); }
+
+double Query::real(int column) const { return sqlite3_column_double(statement_, column); }
+
+std::string Query::text(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (!data) return {};
+  return std::string(data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+std::optional<std::string> Query::optional_text(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return text(column);
+}
+
+std::optional<std::int64_t> Query::optional_int64(int column) const {
+  if (is_null(column)) return std::nullopt;
+  return int64(column);
+}
+
+Connection::Connection(const std::filesystem::path& file) {
+  const int rc =
+      sqlite3_open_v2(file.c_str(), &db_,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    sqlite3_close(db_);
+    db_ = nullptr;
+    throw DatabaseError(rc, "cannot open database " + file.string() + ": " + message);
+  }
+  sqlite3_busy_timeout(db_, 5000);
+  exec("PRAGMA journal_mode=WAL");
+  exec("PRAGMA synchronous=NORMAL");
+  exec("PRAGMA foreign_keys=ON");
+}
+
+Connection::~Connection() {
+  for (auto& [sql, statement] : statements_) sqlite3_finalize(statement);
+  sqlite3_close(db_);
+}
+
+void Connection::exec(std::string_view sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db_, std::string(sql).c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw DatabaseError(rc, message);
+  }
+}
+
+sqlite3_stmt* Connection::prepare(std::string_view sql) {
+  std::string key(sql);
+  if (const auto it = statements_.find(key); it != statements_.end()) return it->second;
+  sqlite3_stmt* statement = nullptr;
+  const int rc = sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()),
+                                    SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+  if (rc != SQLITE_OK) fail(rc);
+  statements_.emplace(std::move(key), statement);
+  return statement;
+}
+
+std::int64_t Connection::last_insert_id() const { return sqlite3_last_insert_rowid(db_); }
+
+int Connection::changes() const { return sqlite3_changes(db_); }
+
+void Connection::fail(int code) const {
+  throw DatabaseError(sqlite3_extended_errcode(db_) ? sqlite3_extended_errcode(db_) : code,
+                      sqlite3_errmsg(db_));
+}
+
+Transaction::Transaction(Connection& connection) : connection_(connection) {
+  connection_.exec("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  if (done_) return;
+  try {
+    connection_.exec("ROLLBACK");
+  } catch (...) {
+    // Nothing sensible to do: SQLite rolls back an open transaction when the connection closes.
+  }
+}
+
+void Transaction::commit() {
+  connection_.exec("COMMIT");
+  done_ = true;
+}
+
+Database::Database(std::filesystem::path file, std::size_t pool_size) : file_(std::move(file)) {
+  auto first = std::make_unique<Connection>(file_);
+  migrate(*first, all_migrations());
+  idle_.push_back(std::move(first));
+  for (std::size_t i = 1; i < pool_size; ++i) idle_.push_back(std::make_unique<Connection>(file_));
+}
+
+Database::~Database() {
+  std::lock_guard lock(mutex_);
+  if (!idle_.empty()) {
+    try {
+      idle_.front()->exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    } catch (...) {
+      // A busy checkpoint is harmless; the next start finishes it.
+    }
+  }
+}
+
+Database::Lease::~Lease() {
+  if (connection_) db_->give_back(std::move(connection_));
+}
+
+Database::Lease Database::acquire() {
+  std::unique_lock lock(mutex_);
+  available_.wait(lock, [this] { return !idle_.empty(); });
+  auto connection = std::move(idle_.back());
+  idle_.pop_back();
+  return Lease(*this, std::move(connection));
+}
+
+void Database::give_back(std::unique_ptr<Connection> connection) {
+  {
+    std::lock_guard lock(mutex_);
+    idle_.push_back(std::move(connection));
+  }
+  available_.notify_one();
+}
+
+}  // namespace vorn::store

@@ -1,0 +1,148 @@
+#pragma once
+// SQLite access: a small pool of connections to one WAL database, cached prepared statements and
+// values bound only as parameters.
+#include <sqlite3.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vorn::store {
+
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+  bool is_constraint() const { return (code_ & 0xff) == SQLITE_CONSTRAINT; }
+
+ private:
+  int code_;
+};
+
+class Connection;
+
+// One execution of a cached statement: binds on construction, resets on destruction.
+class Query {
+ public:
+  Query(Connection& connection, sqlite3_stmt* statement);
+  ~Query();
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  void bind(int index, std::int64_t value);
+  void bind(int index, int value) { bind(index, static_cast<std::int64_t>(value)); }
+  void bind(int index, double value);
+  void bind(int index, std::string_view value);
+  void bind(int index, const std::string& value) { bind(index, std::string_view(value)); }
+  void bind(int index, const char* value) { bind(index, std::string_view(value)); }
+  void bind(int index, std::nullptr_t);
+  template <typename T>
+  void bind(int index, const std::optional<T>& value) {
+    if (value)
+      bind(index, *value);
+    else
+      bind(index, nullptr);
+  }
+
+  // Advances to the next row; false when done. Throws DatabaseError on failure.
+  bool step();
+  // Runs a statement that returns no rows.
+  void run();
+
+  bool is_null(int column) const;
+  std::int64_t int64(int column) const;
+  double real(int column) const;
+  std::string text(int column) const;
+  std::optional<std::string> optional_text(int column) const;
+  std::optional<std::int64_t> optional_int64(int column) const;
+
+ private:
+  Connection& connection_;
+  sqlite3_stmt* statement_;
+};
+
+class Connection {
+ public:
+  explicit Connection(const std::filesystem::path& file);
+  ~Connection();
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void exec(std::string_view sql);
+  template <typename... Args>
+  std::unique_ptr<Query> query(std::string_view sql, const Args&... args) {
+    auto q = std::make_unique<Query>(*this, prepare(sql));
+    int index = 0;
+    (q->bind(++index, args), ...);
+    return q;
+  }
+  template <typename... Args>
+  void run(std::string_view sql, const Args&... args) {
+    query(sql, args...)->run();
+  }
+  std::int64_t last_insert_id() const;
+  int changes() const;
+  sqlite3* handle() const { return db_; }
+  [[noreturn]] void fail(int code) const;
+
+ private:
+  sqlite3_stmt* prepare(std::string_view sql);
+  sqlite3* db_ = nullptr;
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+// Writes that must land together: BEGIN IMMEDIATE now, ROLLBACK unless commit() ran.
+class Transaction {
+ public:
+  explicit Transaction(Connection& connection);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void commit();
+
+ private:
+  Connection& connection_;
+  bool done_ = false;
+};
+
+class Database {
+ public:
+  // Opens (creating) the file, switches it to WAL and applies pending migrations.
+  Database(std::filesystem::path file, std::size_t pool_size);
+  ~Database();
+
+  class Lease {
+   public:
+    Lease(Database& db, std::unique_ptr<Connection> c) : db_(&db), connection_(std::move(c)) {}
+    Lease(Lease&& other) noexcept = default;
+    ~Lease();
+    Connection& operator*() const { return *connection_; }
+    Connection* operator->() const { return connection_.get(); }
+
+   private:
+    Database* db_;
+    std::unique_ptr<Connection> connection_;
+  };
+
+  // A connection for the calling code's exclusive use until the lease ends.
+  Lease acquire();
+  const std::filesystem::path& file() const { return file_; }
+
+ private:
+  void give_back(std::unique_ptr<Connection> connection);
+
+  std::filesystem::path file_;
+  std::mutex mutex_;
+  std::condition_variable available_;
+  std::vector<std::unique_ptr<Connection>> idle_;
+};
+
+}  // namespace vorn::store

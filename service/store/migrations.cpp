@@ -1,0 +1,76 @@
+#include "store/migrations.hpp"
+
+#include <stdexcept>
+#include <string>
+
+#include "core/log.hpp"
+#include "store/database.hpp"
+
+namespace vorn::store {
+
+const std::vector<Migration>& all_migrations() {
+  static const std::vector<Migration> kMigrations = {
+      {1, "accounts", R"sql(
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  email_verified_at INTEGER,
+  language TEXT,
+  color TEXT,
+  profile_photo_path TEXT,
+  last_enterprise_uuid TEXT,
+  current_enterprise_id INTEGER,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE access_tokens (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL,
+  last_used_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE INDEX access_tokens_user ON access_tokens(user_id);
+CREATE TABLE one_time_codes (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  purpose TEXT NOT NULL,
+  code_hash TEXT NOT NULL UNIQUE,
+  email TEXT NOT NULL,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  used_at INTEGER
+);
+CREATE INDEX one_time_codes_user ON one_time_codes(user_id, purpose);
+)sql"},
+  };
+  return kMigrations;
+}
+
+void migrate(Connection& connection, const std::vector<Migration>& migrations) {
+  int current = 0;
+  {
+    auto q = connection.query("PRAGMA user_version");
+    if (q->step()) current = static_cast<int>(q->int64(0));
+  }
+  int expected = 1;
+  for (const Migration& m : migrations) {
+    if (m.version != expected++) throw std::logic_error("migrations out of order");
+    if (m.version <= current) continue;
+    Transaction tx(connection);
+    connection.exec(m.sql);
+    connection.exec("PRAGMA user_version=" + std::to_string(m.version));
+    tx.commit();
+    log::info("database: applied migration " + std::to_string(m.version) + " (" +
+              std::string(m.name) + ")");
+  }
+  if (current > static_cast<int>(migrations.size())) {
+    throw std::runtime_error("the database was written by a newer version of the service");
+  }
+}
+
+}  // namespace vorn::store
