@@ -7,6 +7,7 @@ import { AppRoutes } from "./core/routes/AppRoutes";
 import "./core/shell/app.css";
 
 void initI18n();
+void import("./core/native/installId").then((m) => m.warmInstallId());
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>
