@@ -11,6 +11,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev
   nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core chromium minisign wrk
+  webkit2gtk-driver xdotool
 )
 
 missing=()

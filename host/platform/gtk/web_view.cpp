@@ -40,7 +40,14 @@ void serve_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   body.release();  // owned by the GBytes from here on
   GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes));
   g_bytes_unref(bytes);
-  webkit_uri_scheme_request_finish(request, stream.get(), size, response->mime.c_str());
+  GObjectPtr<WebKitURISchemeResponse> reply(webkit_uri_scheme_response_new(stream.get(), size));
+  webkit_uri_scheme_response_set_status(reply.get(), 200, "OK");
+  webkit_uri_scheme_response_set_content_type(reply.get(), response->mime.c_str());
+  // Headers let the page's fetch() see the type; no content security policy is added.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", response->mime.c_str());
+  webkit_uri_scheme_response_set_http_headers(reply.get(), headers);
+  webkit_uri_scheme_request_finish_with_response(request, reply.get());
 }
 
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
@@ -136,6 +143,13 @@ WebKitWebContext* create_web_context(GtkPlatform& platform) {
   // own files.
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), options.scheme.c_str());
+  // Web notifications from our own pages need no prompt, like the native notify command.
+  const std::string origin_uri = options.scheme + "://localhost/";
+  WebKitSecurityOrigin* origin = webkit_security_origin_new_for_uri(origin_uri.c_str());
+  GList* allowed = g_list_append(nullptr, origin);
+  webkit_web_context_initialize_notification_permissions(context, allowed, nullptr);
+  g_list_free(allowed);
+  webkit_security_origin_unref(origin);
   if (options.automation) {
     webkit_web_context_set_automation_allowed(context, TRUE);
     g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), &platform);

@@ -1,0 +1,236 @@
+// The real host window under Xvfb: bridge, close and reopen, deep routes, permissions, the
+// store's install id and the log file, observed through the window, the page and the files the
+// host writes.
+import { createServer, type Server } from "node:http";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  HostDriver,
+  isolatedHome,
+  launchHost,
+  pressKeys,
+  startSessionBus,
+  visibleWindows,
+  waitFor,
+  type HostHome,
+  type SessionBus,
+} from "./harness";
+
+const UUID = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
+
+const mounted = (driver: HostDriver) =>
+  waitFor(
+    () =>
+      driver.execute<boolean>(
+        `return (document.getElementById("root")?.childElementCount ?? 0) > 0`,
+      ),
+    "the interface to mount",
+  );
+
+const loadedLines = (home: HostHome) =>
+  home
+    .logText()
+    .split("\n")
+    .filter((l) => l.includes("[vorn][INFO] window main loaded")).length;
+
+describe("desktop host", () => {
+  let bus: SessionBus;
+  let home: HostHome;
+  let driver: HostDriver;
+  let firstId = "";
+
+  beforeAll(async () => {
+    bus = await startSessionBus();
+    home = isolatedHome(bus.address);
+    driver = await HostDriver.start(home);
+    await driver.launch();
+  });
+
+  afterAll(async () => {
+    await driver?.stop();
+    bus?.stop();
+    home?.remove();
+  });
+
+  it("opens the window with the interface and its bridge", async () => {
+    const [windowId] = await waitFor(
+      () => visibleWindows().length > 0 && visibleWindows(),
+      "the window",
+    );
+    expect(windowId).toBeTruthy();
+    const page = await driver.execute<{
+      bridge: string;
+      size: number[];
+      origin: string;
+      root: number;
+    }>(
+      `return { bridge: typeof window.__VORN__, size: [innerWidth, innerHeight],
+                origin: location.origin }`,
+    );
+    expect(page).toMatchObject({ bridge: "object", size: [1080, 720], origin: "app://localhost" });
+    await mounted(driver);
+    expect(await driver.invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.2" });
+    expect(await driver.invoke("plugin:window|title")).toEqual({ ok: true, value: "VORN" });
+  });
+
+  it("writes a 36-character install id on the first start", async () => {
+    const store = await waitFor(() => {
+      const json = home.storeJson();
+      return typeof json?.install_id === "string" && json;
+    }, "install_id in vorn-app.json");
+    firstId = store.install_id as string;
+    expect(firstId).toHaveLength(36);
+    expect(firstId).toMatch(UUID);
+    await waitFor(
+      () => driver.output().includes("[installId] novo id gerado e persistido"),
+      "the provider's console line",
+    );
+    // The page reads the same value back through the bridge.
+    const rid = await driver.invoke("plugin:store|load", {
+      path: "vorn-app.json",
+      options: { autoSave: true },
+    });
+    expect(await driver.invoke("plugin:store|get", { rid: rid.value!, key: "install_id" })).toEqual(
+      {
+        ok: true,
+        value: [firstId, true],
+      },
+    );
+  });
+
+  it("refuses window-changing and unknown commands from the page", async () => {
+    for (const cmd of ["plugin:window|minimize", "plugin:window|hide", "plugin:window|set_size"]) {
+      expect(await driver.invoke(cmd)).toEqual({
+        ok: false,
+        error: `${cmd} not allowed on window main`,
+      });
+    }
+    expect(await driver.invoke("plugin:shell|execute", { program: "sh" })).toMatchObject({
+      ok: false,
+    });
+    expect(await driver.invoke("plugin:updater|check", { headers: [] })).toEqual({
+      ok: false,
+      error: "updater not available",
+    });
+    expect(visibleWindows()).toHaveLength(1);
+  });
+
+  it("writes info records to the log file and drops debug ones", async () => {
+    const marker = `e2e-${Date.now()}`;
+    expect(
+      await driver.invoke("plugin:log|log", { level: 2, message: `${marker} debug` }),
+    ).toMatchObject({ ok: true });
+    expect(
+      await driver.invoke("plugin:log|log", {
+        level: 3,
+        message: `${marker} info`,
+        location: "probe@e2e:1:1",
+      }),
+    ).toMatchObject({ ok: true });
+    const text = await waitFor(
+      () => home.logText().includes(`${marker} info`) && home.logText(),
+      "the info record",
+    );
+    expect(text).toMatch(
+      new RegExp(
+        `^\\[\\d{4}-\\d{2}-\\d{2}\\]\\[\\d{2}:\\d{2}:\\d{2}\\]\\[webview:probe@e2e:1:1\\]\\[INFO\\] ${marker} info$`,
+        "m",
+      ),
+    );
+    expect(text).not.toContain(`${marker} debug`);
+  });
+
+  it("hides on close and shows the same page, not reloaded, on a second launch", async () => {
+    await driver.execute(`window.__e2eState = "kept"; return null`);
+    const loadsBefore = loadedLines(home);
+    const [windowId] = visibleWindows();
+    pressKeys(windowId, "ctrl+w");
+    await waitFor(() => visibleWindows().length === 0, "the window to hide");
+    expect(await driver.execute<string>(`return document.visibilityState`)).toBe("hidden");
+
+    // Launching again only activates the running instance.
+    const second = launchHost(home);
+    expect(await second.exited).toBe(0);
+    await waitFor(() => visibleWindows().length === 1, "the window to show again");
+    expect(await driver.execute<string>(`return window.__e2eState`)).toBe("kept");
+    expect(loadedLines(home)).toBe(loadsBefore);
+
+    // With the window visible, another launch changes nothing.
+    const third = launchHost(home);
+    expect(await third.exited).toBe(0);
+    expect(visibleWindows()).toHaveLength(1);
+    expect(await driver.execute<string>(`return window.__e2eState`)).toBe("kept");
+  });
+
+  it("serves index.html for a deep route, on load and on reload", async () => {
+    await driver.navigate("app://localhost/environment/3f2a9c/board?view=list");
+    await driver.refresh();
+    const page = await driver.execute<{ path: string; bridge: string }>(
+      `return { path: location.pathname + location.search, bridge: typeof window.__VORN__ }`,
+    );
+    expect(page.bridge).toBe("object");
+    expect(page.path).toBe("/environment/3f2a9c/board?view=list");
+    await mounted(driver);
+    const missing = await driver.run<{ status: number; type: string; html: boolean }>(
+      `const r = await fetch("/assets/no-such-file.js");
+       return { status: r.status, type: r.headers.get("content-type"), html: (await r.text()).includes('id="root"') };`,
+    );
+    expect(missing).toEqual({ status: 200, type: "text/html", html: true });
+  });
+
+  describe("a page from anywhere else", () => {
+    let server: Server;
+    let url = "";
+    beforeAll(async () => {
+      server = createServer((_, res) => res.end("<!doctype html><title>remote</title>"));
+      await new Promise<void>((ok) => server.listen(0, "127.0.0.1", ok));
+      const address = server.address();
+      url = `http://127.0.0.1:${typeof address === "object" && address ? address.port : 0}/`;
+    });
+    afterAll(() => new Promise<void>((ok) => server.close(() => ok())));
+
+    it("gets no bridge and cannot reach native code", async () => {
+      await driver.navigate(url);
+      const marker = `remote-${Date.now()}`;
+      const seen = await driver.execute<{ bridge: string; posted: boolean }>(
+        `let posted = false;
+         try {
+           window.webkit.messageHandlers.vorn.postMessage(JSON.stringify(
+             { id: 1, cmd: "plugin:log|log", args: { level: 5, message: arguments[0] } }));
+           posted = true;
+         } catch (e) {}
+         return { bridge: typeof window.__VORN__, posted };`,
+        marker,
+      );
+      expect(seen.bridge).toBe("undefined");
+      await waitFor(
+        () => home.logText().includes(`refused a native call from ${url}`),
+        "the refusal",
+      );
+      expect(home.logText()).not.toContain(marker);
+      await driver.navigate("app://localhost/index.html");
+    });
+  });
+
+  it("keeps the install id on the next start and quits on Ctrl+Q", async () => {
+    await driver.quitSession();
+    await waitFor(() => visibleWindows().length === 0, "the first instance to end");
+
+    await driver.launch();
+    await waitFor(
+      () => driver.output().includes("[installId] reusando id persistido"),
+      "the provider to reuse the stored id",
+    );
+    expect(home.storeJson()).toEqual({ install_id: firstId });
+    await driver.quitSession();
+    await waitFor(() => visibleWindows().length === 0, "the second instance to end");
+
+    const plain = launchHost(home);
+    const [windowId] = await waitFor(
+      () => visibleWindows().length > 0 && visibleWindows(),
+      "the window",
+    );
+    pressKeys(windowId, "ctrl+q");
+    expect(await plain.exited).toBe(0);
+    expect(home.storeJson()).toEqual({ install_id: firstId });
+  });
+});
