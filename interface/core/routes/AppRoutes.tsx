@@ -69,6 +69,8 @@ export function AppRoutes() {
         }
       >
         <Route index element={<OrganisationHome />} />
+        {/* Unknown pages of an organisation still need a signed-in user. */}
+        <Route path="*" element={<NotFoundPage />} />
       </Route>
       <Route path="*" element={<NotFoundPage />} />
     </Routes>
