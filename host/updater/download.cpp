@@ -99,7 +99,9 @@ struct Transfer {
       return 0;
     }
     self.response.body.insert(self.response.body.end(), data, data + length);
-    if (success && self.observer && self.observer->progress) self.observer->progress(length);
+    if (success && self.observer && self.observer->progress) {
+      self.observer->progress(std::span(reinterpret_cast<const std::uint8_t*>(data), length));
+    }
     return length;
   }
 };

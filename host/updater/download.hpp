@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -38,7 +39,7 @@ struct HttpResponse {
 // Told about the final response's body (never about redirect bodies).
 struct BodyObserver {
   std::function<void(std::optional<std::uint64_t> content_length)> started;
-  std::function<void(std::size_t chunk_length)> progress;
+  std::function<void(std::span<const std::uint8_t> chunk)> progress;
 };
 
 // https anywhere; http only to a loopback host (the local development service).

@@ -1,11 +1,18 @@
 #include "minisign.hpp"
 
+#include <fcntl.h>
 #include <sodium.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace vorn::updater {
 namespace {
@@ -74,6 +81,66 @@ Status check_signatures(const PublicKey& key, const Signature& signature,
     return Error{std::string(kSignatureMismatch)};
   }
   return success();
+}
+
+// Streams a file into the check, reading on a second thread so that copying the next blocks
+// out of the page cache overlaps with hashing the current one.
+bool feed_file(int fd, SignatureCheck& check) {
+  constexpr std::size_t kBlockSize = 256 * 1024;
+  constexpr std::size_t kSlots = 4;
+  struct Slot {
+    std::vector<std::uint8_t> data = std::vector<std::uint8_t>(kBlockSize);
+    std::size_t size = 0;
+    bool full = false;
+  };
+  std::array<Slot, kSlots> slots;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool ended = false;
+  bool failed = false;
+
+  std::thread reader([&] {
+    for (std::size_t i = 0;; ++i) {
+      Slot& slot = slots[i % kSlots];
+      {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return !slot.full; });
+      }
+      ssize_t got;
+      do {
+        got = read(fd, slot.data.data(), slot.data.size());
+      } while (got < 0 && errno == EINTR);
+      {
+        std::lock_guard lock(mutex);
+        if (got > 0) {
+          slot.size = static_cast<std::size_t>(got);
+          slot.full = true;
+        } else {
+          ended = true;
+          failed = got < 0;
+        }
+      }
+      changed.notify_all();
+      if (got <= 0) return;
+    }
+  });
+
+  for (std::size_t i = 0;; ++i) {
+    Slot& slot = slots[i % kSlots];
+    {
+      std::unique_lock lock(mutex);
+      changed.wait(lock, [&] { return slot.full || ended; });
+      if (!slot.full) break;  // the reader fills slots in order, so this one was the last
+    }
+    check.update(std::span(slot.data.data(), slot.size));
+    {
+      std::lock_guard lock(mutex);
+      slot.full = false;
+    }
+    changed.notify_all();
+  }
+  reader.join();
+  return !failed;
 }
 
 }  // namespace
@@ -209,19 +276,34 @@ Status verify(const PublicKey& key, const Signature& signature,
 
 Status verify_file(const PublicKey& key, const Signature& signature,
                    const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{"Cannot open " + file.string()};
-  auto check = SignatureCheck::start(key, signature);
-  if (!check) return Error{check.error()};
-  std::vector<std::uint8_t> buffer(1 << 20);
-  while (in) {
-    in.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(buffer.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (got == 0) break;
-    check->update(std::span(buffer.data(), got));
+  if (auto status = check_key_id(key, signature); !status) return status;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Error{"Cannot open " + file.string()};
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(fd);
+    return Error{"Cannot read " + file.string()};
   }
-  if (in.bad()) return Error{"Cannot read " + file.string()};
-  return check->finish();
+  const auto size = static_cast<std::size_t>(info.st_size);
+  if (size == 0) {
+    close(fd);
+    return verify(key, signature, {});
+  }
+  if (signature.algorithm == SignatureAlgorithm::kHashed) {
+    auto check = SignatureCheck::start(key, signature);
+    const bool read_ok = feed_file(fd, *check);
+    close(fd);
+    if (!read_ok) return Error{"Cannot read " + file.string()};
+    return check->finish();
+  }
+  // The legacy form signs the message itself, so it needs all of it at once: mapped, not
+  // copied.
+  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  close(fd);
+  if (mapped == MAP_FAILED) return Error{"Cannot read " + file.string()};
+  const auto status = verify(key, signature, {static_cast<const std::uint8_t*>(mapped), size});
+  munmap(mapped, size);
+  return status;
 }
 
 }  // namespace vorn::updater

@@ -75,7 +75,7 @@ class SignatureCheck {
 
 // Checks bytes already in memory (no copy is made).
 Status verify(const PublicKey& key, const Signature& signature, std::span<const std::uint8_t> data);
-// Checks a file on disk, streaming it for the hashed form.
+// Checks a file on disk without copying it into memory.
 Status verify_file(const PublicKey& key, const Signature& signature,
                    const std::filesystem::path& file);
 

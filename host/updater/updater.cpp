@@ -81,15 +81,19 @@ Result<VerifiedArchive> Updater::download(
     const UpdateDescriptor& update,
     const std::function<void(const DownloadEvent&)>& on_event) const {
   // Checked before any byte is fetched: a key mismatch needs no download to be certain.
-  auto verifier = SignatureCheck::start(key_, update.signature);
-  if (!verifier) return Error{verifier.error()};
+  auto check = SignatureCheck::start(key_, update.signature);
+  if (!check) return Error{check.error()};
+  // The hashed form is hashed as the bytes arrive, so verifying adds no pass of its own; the
+  // legacy form needs the whole file and is checked once it is complete.
+  const bool streamed = update.signature.algorithm == SignatureAlgorithm::kHashed;
 
   BodyObserver observer;
   observer.started = [&](std::optional<std::uint64_t> length) {
     if (on_event) on_event({DownloadEvent::Kind::kStarted, length, 0});
   };
-  observer.progress = [&](std::size_t chunk) {
-    if (on_event) on_event({DownloadEvent::Kind::kProgress, std::nullopt, chunk});
+  observer.progress = [&](std::span<const std::uint8_t> chunk) {
+    if (streamed) check->update(chunk);
+    if (on_event) on_event({DownloadEvent::Kind::kProgress, std::nullopt, chunk.size()});
   };
   HttpRequest request;
   request.url = update.download_url;
@@ -103,9 +107,9 @@ Result<VerifiedArchive> Updater::download(
   }
   if (on_event) on_event({DownloadEvent::Kind::kFinished, std::nullopt, 0});
 
-  if (auto verified = verify(key_, update.signature, response->body); !verified) {
-    return Error{verified.error()};
-  }
+  const Status verified =
+      streamed ? check->finish() : verify(key_, update.signature, response->body);
+  if (!verified) return Error{verified.error()};
   return VerifiedArchive(std::move(response->body), update.version);
 }
 

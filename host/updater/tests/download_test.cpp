@@ -78,9 +78,9 @@ TEST(HttpGet, ReportsTheBodyAsItStreams) {
                             events.push_back("started");
                             announced = length;
                           },
-                          [&](std::size_t chunk) {
+                          [&](std::span<const std::uint8_t> chunk) {
                             if (events.back() != "progress") events.push_back("progress");
-                            streamed += chunk;
+                            streamed += chunk.size();
                           }};
     HttpRequest request{.url = server.url("/a.tar.gz")};
     request.max_body_bytes = body.size();
@@ -124,7 +124,8 @@ TEST(HttpGet, FollowsRedirectsOnlyToAllowedAddresses) {
     return response;
   });
   std::size_t progress = 0;
-  BodyObserver observer{nullptr, [&](std::size_t chunk) { progress += chunk; }};
+  BodyObserver observer{nullptr,
+                        [&](std::span<const std::uint8_t> chunk) { progress += chunk.size(); }};
   auto followed = http_get({.url = server.url("/local")}, &observer);
   ASSERT_TRUE(followed) << followed.error();
   EXPECT_EQ(testing::text_of(followed->body), "arrived");

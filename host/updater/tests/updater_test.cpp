@@ -152,6 +152,8 @@ TEST_F(UpdaterFlow, RefusesArchivesThatDoNotVerify) {
   } cases[] = {
       {"another key", stranger.sign(archive_), std::string(kWrongKey), false},
       {"signature of other bytes", signer_.sign(tampered), std::string(kSignatureMismatch), true},
+      {"legacy signature of other bytes", signer_.sign(tampered, /*legacy=*/true),
+       std::string(kSignatureMismatch), true},
       {"forged trusted comment",
        [&] {
          std::string forged = signature_;
@@ -173,6 +175,16 @@ TEST_F(UpdaterFlow, RefusesArchivesThatDoNotVerify) {
     EXPECT_EQ(server_.requests().size() > before, c.fetched) << c.name;
   }
   EXPECT_EQ(testing::read_file(layout_.directory / "vorn"), "old");
+}
+
+TEST_F(UpdaterFlow, AcceptsLegacySignatures) {
+  offer("1.1.0", signer_.sign(archive_, /*legacy=*/true));
+  auto updater = make_updater(signer_.public_key_file());
+  auto found = updater.check({});
+  ASSERT_TRUE(found && *found);
+  auto archive = updater.download(**found, nullptr);
+  ASSERT_TRUE(archive) << archive.error();
+  EXPECT_EQ(archive->bytes().size(), archive_.size());
 }
 
 TEST_F(UpdaterFlow, DownloadFailsOnAMissingArchive) {
