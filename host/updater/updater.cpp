@@ -21,11 +21,12 @@ nlohmann::json UpdateDescriptor::to_json() const {
 
 nlohmann::json DownloadEvent::to_json() const {
   switch (kind) {
-    case Kind::kStarted:
-      return {{"event", "Started"},
-              {"data",
-               {{"contentLength",
-                 content_length ? nlohmann::json(*content_length) : nlohmann::json(nullptr)}}}};
+    case Kind::kStarted: {
+      // An unknown size is left out rather than sent as null.
+      nlohmann::json data = nlohmann::json::object();
+      if (content_length) data["contentLength"] = *content_length;
+      return {{"event", "Started"}, {"data", data}};
+    }
     case Kind::kProgress:
       return {{"event", "Progress"}, {"data", {{"chunkLength", chunk_length}}}};
     case Kind::kFinished:

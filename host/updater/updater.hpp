@@ -16,6 +16,7 @@
 #include "endpoint.hpp"
 #include "installer.hpp"
 #include "minisign.hpp"
+#include "relaunch.hpp"
 #include "result.hpp"
 #include "version.hpp"
 
@@ -51,7 +52,8 @@ struct DownloadEvent {
   std::optional<std::uint64_t> content_length;  // kStarted
   std::size_t chunk_length = 0;                 // kProgress
 
-  // {"event": "Started", "data": {"contentLength": n}} and so on.
+  // {"event": "Started", "data": {"contentLength": n}}, {"event": "Progress", "data":
+  // {"chunkLength": n}}, {"event": "Finished"}.
   nlohmann::json to_json() const;
 };
 

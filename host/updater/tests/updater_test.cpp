@@ -214,3 +214,24 @@ TEST(UpdaterSettingsCheck, RefusesUnusableSettings) {
 
 }  // namespace
 }  // namespace vorn::updater
+
+namespace vorn::updater {
+namespace {
+
+TEST(DownloadEvents, MatchTheMessagesThePageReads) {
+  using Kind = DownloadEvent::Kind;
+  const struct {
+    DownloadEvent event;
+    const char* expected;
+  } cases[] = {
+      {{Kind::kStarted, 1234, 0}, R"({"data":{"contentLength":1234},"event":"Started"})"},
+      {{Kind::kStarted, std::nullopt, 0}, R"({"data":{},"event":"Started"})"},
+      {{Kind::kProgress, std::nullopt, 65536},
+       R"({"data":{"chunkLength":65536},"event":"Progress"})"},
+      {{Kind::kFinished, std::nullopt, 0}, R"({"event":"Finished"})"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.event.to_json().dump(), c.expected);
+}
+
+}  // namespace
+}  // namespace vorn::updater
