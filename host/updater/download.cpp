@@ -63,6 +63,7 @@ struct Transfer {
   HttpResponse response;
   bool started = false;
   bool too_large = false;
+  std::string failure;  // what a callback threw
 
   long current_status() const {
     long status = 0;
@@ -80,6 +81,7 @@ struct Transfer {
       too_large = true;
       return false;
     }
+    if (length > 0) response.body.reserve(static_cast<std::size_t>(length));  // one allocation
     if (observer && observer->started) {
       observer->started(length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
     }
@@ -89,20 +91,35 @@ struct Transfer {
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* self_ptr) {
     auto& self = *static_cast<Transfer*>(self_ptr);
     const std::size_t length = size * count;
-    const long status = self.current_status();
-    if (status >= 300 && status < 400) return length;  // a redirect's own body is not wanted
-    // Error pages are kept (for the message) but are no download to report progress on.
-    const bool success = status >= 200 && status < 300;
-    if (success && !self.begin_body()) return 0;
-    if (self.response.body.size() + length > self.request->max_body_bytes) {
-      self.too_large = true;
+    // Nothing may unwind through libcurl's C frames: a throwing callback ends the transfer.
+    try {
+      return self.take(data, length) ? length : 0;
+    } catch (const std::exception& e) {
+      self.failure = e.what();
       return 0;
     }
-    self.response.body.insert(self.response.body.end(), data, data + length);
-    if (success && self.observer && self.observer->progress) {
-      self.observer->progress(std::span(reinterpret_cast<const std::uint8_t*>(data), length));
+  }
+
+  bool take(const char* data, std::size_t length) {
+    const long status = current_status();
+    if (status >= 300 && status < 400) return true;  // a redirect's own body is not wanted
+    if (status < 200 || status >= 300) {
+      // An error page is kept only as far as a message needs; it is no download.
+      constexpr std::size_t kErrorBodyLimit = 64 * 1024;
+      const auto room = kErrorBodyLimit - std::min(kErrorBodyLimit, response.body.size());
+      response.body.insert(response.body.end(), data, data + std::min(room, length));
+      return true;
     }
-    return length;
+    if (!begin_body()) return false;
+    if (response.body.size() + length > request->max_body_bytes) {
+      too_large = true;
+      return false;
+    }
+    response.body.insert(response.body.end(), data, data + length);
+    if (observer && observer->progress) {
+      observer->progress(std::span(reinterpret_cast<const std::uint8_t*>(data), length));
+    }
+    return true;
   }
 };
 
@@ -186,6 +203,7 @@ Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* ob
       return Error{"the reply from `" + url + "` is larger than the allowed " +
                    std::to_string(request.max_body_bytes) + " bytes"};
     }
+    if (!transfer.failure.empty()) return Error{transfer.failure};
     if (code != CURLE_OK) {
       return Error{"request to `" + url + "` failed: " +
                    (error_text[0] ? std::string(error_text) : curl_easy_strerror(code))};

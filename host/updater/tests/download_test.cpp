@@ -109,6 +109,28 @@ TEST(HttpGet, StopsAtTheSizeLimit) {
   }
 }
 
+TEST(HttpGet, AnswersTheStatusOfErrorPagesWhateverTheirSize) {
+  LoopbackServer server([](const auto&) {
+    return LoopbackServer::Response{503, std::string(200000, 'e')};
+  });
+  bool told = false;
+  BodyObserver observer{[&](auto) { told = true; }, [&](auto) { told = true; }};
+  HttpRequest request{.url = server.url("/check")};
+  request.max_body_bytes = 1024;
+  auto response = http_get(request, &observer);
+  ASSERT_TRUE(response) << response.error();
+  EXPECT_EQ(response->status, 503);
+  EXPECT_FALSE(told);  // an error page is no download
+}
+
+TEST(HttpGet, EndsTheTransferWhenTheObserverThrows) {
+  LoopbackServer server([](const auto&) { return LoopbackServer::Response{200, "body"}; });
+  BodyObserver observer{nullptr, [](auto) -> void { throw std::runtime_error("page went away"); }};
+  auto response = http_get({.url = server.url("/a")}, &observer);
+  ASSERT_FALSE(response);
+  EXPECT_EQ(response.error(), "page went away");
+}
+
 TEST(HttpGet, FollowsRedirectsOnlyToAllowedAddresses) {
   LoopbackServer server([&](const LoopbackServer::Request& request) {
     LoopbackServer::Response response{302, "moved"};
