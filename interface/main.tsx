@@ -3,6 +3,7 @@ import { createRoot } from "react-dom/client";
 import { reportPageView } from "./core/analytics";
 import { AppProviders } from "./core/AppProviders";
 import { initI18n } from "./core/i18n/i18n";
+import { log } from "./core/logging";
 import { AppRoutes } from "./core/routes/AppRoutes";
 import "./core/shell/app.css";
 
@@ -20,10 +21,10 @@ createRoot(document.getElementById("root")!).render(
 // The answer only matters to the notification centre; here it is just noted.
 if (typeof Notification !== "undefined" && Notification.permission === "default") {
   Notification.requestPermission()
-    .then((permission) => console.info("[startup] notification permission:", permission))
-    .catch(() => console.info("[startup] notification permission unavailable"));
+    .then((permission) => log("info", `[startup] notification permission: ${permission}`))
+    .catch(() => log("info", "[startup] notification permission unavailable"));
 } else if (typeof Notification !== "undefined") {
-  console.info("[startup] notification permission:", Notification.permission);
+  log("info", `[startup] notification permission: ${Notification.permission}`);
 }
 
 reportPageView();

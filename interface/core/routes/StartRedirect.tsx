@@ -1,4 +1,5 @@
 // The page at "/" and "/c": picks the organisation to open and goes there.
+import { describe, log } from "../logging";
 import { useEffect, useState } from "react";
 import { useNavigate, useSearchParams } from "react-router";
 import { isServiceError } from "../api/errors";
@@ -81,7 +82,7 @@ export default function StartRedirect() {
         if (!cancelled) navigate(target.path, { replace: true });
       })
       .catch((failure: unknown) => {
-        console.error("[StartRedirect] could not choose an organisation", failure);
+        log("error", `[StartRedirect] could not choose an organisation: ${describe(failure)}`);
         if (!cancelled) logoutContext();
       });
     return () => {

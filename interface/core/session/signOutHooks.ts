@@ -1,5 +1,7 @@
 // Work that must happen when the user signs out, registered by holders that own it (for
 // example the live channel leaving its channels), so the session does not need to know them.
+import { describe, log } from "../logging";
+
 type SignOutHook = () => void;
 
 const hooks = new Set<SignOutHook>();
@@ -14,7 +16,7 @@ export function runSignOutHooks(): void {
     try {
       hook();
     } catch (failure) {
-      console.error("[auth] sign-out hook failed", failure);
+      log("error", `[auth] sign-out hook failed: ${describe(failure)}`);
     }
   }
 }

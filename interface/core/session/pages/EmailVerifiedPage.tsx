@@ -62,7 +62,7 @@ export default function EmailVerifiedPage() {
     <AuthLayout title={title}>
       <p className="auth-subtitle" role="status">
         {state === "failed"
-          ? t("verification_failed_message", { countdown, seconds: countdown })
+          ? `${t("verification_failed_message")} ${countdown}s`
           : state === "verified"
             ? t("email_verified_redirecting_message")
             : t("confirming_email_preparing_access")}

@@ -1,3 +1,4 @@
+import { describe, log } from "../../logging";
 import { useEffect, useRef, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useLocation, useNavigate, useParams, useSearchParams } from "react-router";
@@ -29,7 +30,9 @@ export default function LoginPage() {
     if (!isAuthenticated || justSignedIn.current) return;
     if (enterpriseUuid && invite) {
       acceptInviteByUuid(enterpriseUuid)
-        .catch((failure: unknown) => console.error("[LoginPage] invitation not accepted", failure))
+        .catch((failure: unknown) =>
+          log("error", `[LoginPage] invitation not accepted: ${describe(failure)}`),
+        )
         .finally(() => navigate(`/c/${enterpriseUuid}/`, { replace: true }));
     } else if (enterpriseUuid) {
       navigate(`/c/${enterpriseUuid}/`, { replace: true });

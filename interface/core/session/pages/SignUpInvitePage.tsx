@@ -1,3 +1,4 @@
+import { describe, log } from "../../logging";
 import { useEffect, useState, type FormEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate, useParams } from "react-router";
@@ -29,7 +30,7 @@ export default function SignUpInvitePage() {
         if (!cancelled && email) setForm((f) => ({ ...f, email }));
       })
       .catch((caught: unknown) =>
-        console.error("[SignUpInvitePage] invited e-mail unavailable", caught),
+        log("error", `[SignUpInvitePage] invited e-mail unavailable: ${describe(caught)}`),
       );
     return () => {
       cancelled = true;

@@ -125,11 +125,13 @@ export default function SignUpPage() {
         <FieldError id="signup-confirm-error" message={errors.confirm} />
         <label className="checkbox">
           <input type="checkbox" name="terms" checked={form.terms} onChange={set("terms")} />
-          <span>{t("accept_terms")}</span>
+          <span>
+            {t("accept_terms")}{" "}
+            <a href={config.termsUrl} target="_blank" rel="noreferrer">
+              {t("terms_and_conditions")}
+            </a>
+          </span>
         </label>
-        <a className="auth-link" href={config.termsUrl} target="_blank" rel="noreferrer">
-          {t("terms_and_conditions")}
-        </a>
         <FieldError id="signup-terms-error" message={errors.terms} />
         <button type="submit" className="button primary wide" disabled={busy}>
           {busy ? t("load_ing") : t("register_user")}
