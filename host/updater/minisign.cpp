@@ -83,6 +83,20 @@ Status check_signatures(const PublicKey& key, const Signature& signature,
   return success();
 }
 
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // Streams a file into the check, reading on a second thread so that copying the next blocks
 // out of the page cache overlaps with hashing the current one.
 bool feed_file(int fd, SignatureCheck& check) {
@@ -277,29 +291,26 @@ Status verify(const PublicKey& key, const Signature& signature,
 Status verify_file(const PublicKey& key, const Signature& signature,
                    const std::filesystem::path& file) {
   if (auto status = check_key_id(key, signature); !status) return status;
-  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{"Cannot open " + file.string()};
+  const FileDescriptor fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return Error{"Cannot open " + file.string()};
   struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(fd);
+  if (fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
     return Error{"Cannot read " + file.string()};
   }
   const auto size = static_cast<std::size_t>(info.st_size);
-  if (size == 0) {
-    close(fd);
-    return verify(key, signature, {});
-  }
+  if (size == 0) return verify(key, signature, {});
   if (signature.algorithm == SignatureAlgorithm::kHashed) {
     auto check = SignatureCheck::start(key, signature);
-    const bool read_ok = feed_file(fd, *check);
-    close(fd);
-    if (!read_ok) return Error{"Cannot read " + file.string()};
+    if (!feed_file(fd.get(), *check)) return Error{"Cannot read " + file.string()};
     return check->finish();
   }
   // The legacy form signs the message itself, so it needs all of it at once: mapped, not
   // copied.
-  void* mapped = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-  close(fd);
+  int flags = MAP_PRIVATE;
+#ifdef MAP_POPULATE
+  flags |= MAP_POPULATE;  // one pass over the page tables instead of a fault per page
+#endif
+  void* mapped = mmap(nullptr, size, PROT_READ, flags, fd.get(), 0);
   if (mapped == MAP_FAILED) return Error{"Cannot read " + file.string()};
   const auto status = verify(key, signature, {static_cast<const std::uint8_t*>(mapped), size});
   munmap(mapped, size);
