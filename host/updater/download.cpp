@@ -56,6 +56,27 @@ bool is_loopback_host(std::string host) {
   return dots == 3;
 }
 
+struct UrlParts {
+  std::string scheme;  // lower case
+  std::string host;
+};
+
+std::optional<UrlParts> parse_url(std::string_view text) {
+  ensure_curl();
+  CurlPtr<CURLU> url(curl_url());
+  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
+    return std::nullopt;
+  }
+  const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
+  const auto host = url_part(url.get(), CURLUPART_HOST);
+  if (!scheme || !host || host->empty()) return std::nullopt;
+  return UrlParts{lower(*scheme), *host};
+}
+
+bool allowed(const UrlParts& url) {
+  return url.scheme == "https" || (url.scheme == "http" && is_loopback_host(url.host));
+}
+
 struct Transfer {
   CURL* handle = nullptr;
   const HttpRequest* request = nullptr;
@@ -126,16 +147,8 @@ struct Transfer {
 }  // namespace
 
 bool is_allowed_url(std::string_view text) {
-  ensure_curl();
-  CurlPtr<CURLU> url(curl_url());
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, std::string(text).c_str(), 0) != CURLUE_OK) {
-    return false;
-  }
-  const auto scheme = url_part(url.get(), CURLUPART_SCHEME);
-  const auto host = url_part(url.get(), CURLUPART_HOST);
-  if (!scheme || !host || host->empty()) return false;
-  if (lower(*scheme) == "https") return true;
-  return lower(*scheme) == "http" && is_loopback_host(*host);
+  const auto parts = parse_url(text);
+  return parts && allowed(*parts);
 }
 
 Result<Done> validate_headers(const Headers& headers) {
@@ -172,7 +185,8 @@ Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* ob
 
   std::string url = request.url;
   for (int redirects = 0;; ++redirects) {
-    if (!is_allowed_url(url)) {
+    const auto parts = parse_url(url);
+    if (!parts || !allowed(*parts)) {
       return Error{"refusing to fetch `" + url + "`: only https addresses are allowed"};
     }
     CurlPtr<CURL> handle(curl_easy_init());
@@ -194,6 +208,8 @@ Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* ob
     curl_easy_setopt(h, CURLOPT_TIMEOUT, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, static_cast<long>(request.stall_timeout.count()));
+    // This machine is never reached through a proxy.
+    if (is_loopback_host(parts->host)) curl_easy_setopt(h, CURLOPT_NOPROXY, "*");
     if (!request.user_agent.empty()) {
       curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
     }
