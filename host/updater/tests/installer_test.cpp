@@ -144,3 +144,17 @@ TEST_F(InstallArchive, RefusesUnusableInstallDirectories) {
 
 }  // namespace
 }  // namespace vorn::updater
+
+namespace vorn::updater {
+namespace {
+
+TEST(RunningLayout, NamesTheRunningProgramAndItsFolder) {
+  auto layout = running_layout();
+  ASSERT_TRUE(layout) << layout.error();
+  EXPECT_EQ(layout->executable, "vorn_updater_tests");
+  EXPECT_TRUE(layout->directory.is_absolute());
+  EXPECT_TRUE(std::filesystem::is_regular_file(layout->directory / layout->executable));
+}
+
+}  // namespace
+}  // namespace vorn::updater
