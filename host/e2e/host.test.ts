@@ -211,7 +211,7 @@ describe("desktop host", () => {
     });
   });
 
-  it("keeps the install id on the next start and quits on Ctrl+Q", async () => {
+  it("keeps the install id on the next start, relaunches on restart and quits on Ctrl+Q", async () => {
     await driver.quitSession();
     await waitFor(() => visibleWindows().length === 0, "the first instance to end");
 
@@ -221,8 +221,21 @@ describe("desktop host", () => {
       "the provider to reuse the stored id",
     );
     expect(home.storeJson()).toEqual({ install_id: firstId });
+
+    // Restart replaces the process with a fresh start of the same executable.
+    const starts = () => home.logText().split("Vorn 1.0.2 starting").length - 1;
+    const startsBefore = starts();
+    const loadsBefore = loadedLines(home);
+    await driver.invoke("plugin:process|restart").catch(() => undefined);
+    await waitFor(() => starts() === startsBefore + 1, "the relaunched host to start");
+    await waitFor(() => loadedLines(home) === loadsBefore + 1, "the relaunched page to load");
+    const [newWindow] = await waitFor(
+      () => visibleWindows().length === 1 && visibleWindows(),
+      "the relaunched window",
+    );
+    pressKeys(newWindow, "ctrl+q");
+    await waitFor(() => visibleWindows().length === 0, "the relaunched host to quit");
     await driver.quitSession();
-    await waitFor(() => visibleWindows().length === 0, "the second instance to end");
 
     const plain = launchHost(home);
     const [windowId] = await waitFor(
@@ -232,5 +245,13 @@ describe("desktop host", () => {
     pressKeys(windowId, "ctrl+q");
     expect(await plain.exited).toBe(0);
     expect(home.storeJson()).toEqual({ install_id: firstId });
+    expect(home.logText()).toContain("[vorn][INFO] Vorn quitting");
+  });
+
+  it("reports a failure to start on standard error with a non-zero exit", async () => {
+    const noDisplay = { ...home, env: { ...home.env, DISPLAY: "", WAYLAND_DISPLAY: "" } };
+    const run = launchHost(noDisplay);
+    expect(await run.exited).not.toBe(0);
+    expect(run.output()).toContain("vorn: the application failed to start");
   });
 });

@@ -140,8 +140,14 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
   }
   if (restart_) {
     // Leave the bus first so the new process becomes the primary instance.
+    // Give up the bus name first (the bus answers once it is free), so the new process
+    // becomes the primary instance instead of activating this ending one.
     if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_))) {
-      g_dbus_connection_flush_sync(bus, nullptr, nullptr);
+      GVariant* released = g_dbus_connection_call_sync(
+          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+          "ReleaseName", g_variant_new("(s)", options_.app_id.c_str()), nullptr,
+          G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+      if (released) g_variant_unref(released);
       g_dbus_connection_close_sync(bus, nullptr, nullptr);
     }
     std::vector<char*> args;

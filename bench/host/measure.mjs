@@ -1,0 +1,209 @@
+// Cold start to page loaded and total memory (PSS of every process of the app), for the host and
+// for Debian's Chromium in --app mode on the same built bundle served by a local static server.
+// Prints figures; asserts nothing.
+import { spawn } from "node:child_process";
+import { createServer } from "node:http";
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, normalize, resolve } from "node:path";
+import WebSocket from "ws";
+
+const repo = resolve(import.meta.dirname, "../..");
+const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
+const webDir = join(repo, "build/interface");
+const chromium = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
+const runs = Number(process.env.BENCH_RUNS ?? 5);
+const settleMs = 3000;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function processTree(root) {
+  const children = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
+      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(name));
+    } catch {}
+  }
+  const all = [];
+  const queue = [root];
+  while (queue.length) {
+    const pid = queue.shift();
+    all.push(pid);
+    queue.push(...(children.get(pid) ?? []));
+  }
+  return all;
+}
+
+function pssKb(pids) {
+  let total = 0;
+  for (const pid of pids) {
+    try {
+      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+      total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+    } catch {}
+  }
+  return total;
+}
+
+function isolatedEnv(root) {
+  return {
+    ...process.env,
+    HOME: root,
+    XDG_DATA_HOME: join(root, "data"),
+    XDG_CONFIG_HOME: join(root, "config"),
+    XDG_CACHE_HOME: join(root, "cache"),
+  };
+}
+
+async function stopTree(child) {
+  const pids = processTree(child.pid);
+  child.kill("SIGTERM");
+  await Promise.race([new Promise((r) => child.once("exit", r)), sleep(5000)]);
+  for (const pid of pids) {
+    try {
+      process.kill(pid, "SIGKILL");
+    } catch {}
+  }
+}
+
+async function measureHost() {
+  const root = mkdtempSync(join(tmpdir(), "vorn-bench-host-"));
+  const logFile = join(root, "data/com.vorn.desktop/logs/Vorn.log");
+  const started = performance.now();
+  const child = spawn(hostBinary, [], { env: isolatedEnv(root), stdio: "ignore" });
+  let loadedAt = 0;
+  while (!loadedAt) {
+    if (existsSync(logFile) && readFileSync(logFile, "utf8").includes("window main loaded")) {
+      loadedAt = performance.now();
+    } else if (performance.now() - started > 60_000) {
+      throw new Error("the host did not load its page");
+    } else {
+      await sleep(5);
+    }
+  }
+  await sleep(settleMs);
+  const pids = processTree(child.pid);
+  const pss = pssKb(pids);
+  await stopTree(child);
+  rmSync(root, { recursive: true, force: true });
+  return { startMs: loadedAt - started, pssKb: pss, processes: pids.length };
+}
+
+function staticServer() {
+  const types = {
+    ".html": "text/html",
+    ".js": "text/javascript",
+    ".css": "text/css",
+    ".json": "application/json",
+    ".svg": "image/svg+xml",
+    ".png": "image/png",
+    ".mp3": "audio/mpeg",
+    ".woff2": "font/woff2",
+  };
+  const server = createServer((req, res) => {
+    const path = decodeURIComponent(new URL(req.url, "http://x").pathname);
+    let file = normalize(join(webDir, path));
+    if (!file.startsWith(webDir) || !existsSync(file) || statSync(file).isDirectory()) {
+      file = join(webDir, "index.html");
+    }
+    res.writeHead(200, { "content-type": types[extname(file)] ?? "application/octet-stream" });
+    res.end(readFileSync(file));
+  });
+  return new Promise((ok) => server.listen(0, "127.0.0.1", () => ok(server)));
+}
+
+async function pageComplete(port) {
+  const targets = await fetch(`http://127.0.0.1:${port}/json/list`).then((r) => r.json());
+  const page = targets.find((t) => t.type === "page");
+  if (!page) return false;
+  const ws = new WebSocket(page.webSocketDebuggerUrl);
+  try {
+    await new Promise((ok, fail) => (ws.once("open", ok), ws.once("error", fail)));
+    const reply = new Promise((ok) => ws.once("message", (m) => ok(JSON.parse(String(m)))));
+    ws.send(
+      JSON.stringify({
+        id: 1,
+        method: "Runtime.evaluate",
+        params: { expression: "document.readyState" },
+      }),
+    );
+    const answer = await reply;
+    return answer?.result?.result?.value === "complete";
+  } finally {
+    ws.close();
+  }
+}
+
+async function measureChromium(url) {
+  const root = mkdtempSync(join(tmpdir(), "vorn-bench-chromium-"));
+  const port = 9300 + Math.floor(Math.random() * 500);
+  const started = performance.now();
+  const child = spawn(
+    chromium,
+    [
+      `--app=${url}`,
+      `--user-data-dir=${join(root, "profile")}`,
+      `--remote-debugging-port=${port}`,
+      "--no-sandbox",
+      "--no-first-run",
+      "--no-default-browser-check",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--password-store=basic",
+    ],
+    { env: isolatedEnv(root), stdio: "ignore" },
+  );
+  let loadedAt = 0;
+  while (!loadedAt) {
+    const done = await pageComplete(port).catch(() => false);
+    if (done) loadedAt = performance.now();
+    else if (performance.now() - started > 60_000)
+      throw new Error("Chromium did not load the page");
+    else await sleep(5);
+  }
+  await sleep(settleMs);
+  const pids = processTree(child.pid);
+  const pss = pssKb(pids);
+  await stopTree(child);
+  rmSync(root, { recursive: true, force: true });
+  return { startMs: loadedAt - started, pssKb: pss, processes: pids.length };
+}
+
+const server = await staticServer();
+const url = `http://127.0.0.1:${server.address().port}/`;
+const host = [];
+const chrome = [];
+for (let i = 0; i < runs; i++) {
+  host.push(await measureHost());
+  chrome.push(await measureChromium(url));
+}
+server.close();
+
+const summary = (xs) => ({
+  startMs: median(xs.map((x) => x.startMs)),
+  pssMb: median(xs.map((x) => x.pssKb)) / 1024,
+  processes: xs[0].processes,
+});
+const h = summary(host);
+const c = summary(chrome);
+const fmt = (n) => n.toFixed(0).padStart(6);
+console.log(`runs: ${runs} each (median), memory sampled ${settleMs / 1000} s after load`);
+console.log(`                      start to loaded (ms)   total PSS (MB)   processes`);
+console.log(
+  `vorn host            ${fmt(h.startMs)}                ${fmt(h.pssMb)}           ${h.processes}`,
+);
+console.log(
+  `chromium --app       ${fmt(c.startMs)}                ${fmt(c.pssMb)}           ${c.processes}`,
+);
+console.log(
+  `ratio host/chromium   start ${(h.startMs / c.startMs).toFixed(2)} (target <= 0.70)   memory ${(h.pssMb / c.pssMb).toFixed(2)} (target <= 0.50)`,
+);
+console.log(
+  `host executable: ${(statSync(hostBinary).size / 1024).toFixed(0)} KiB (${hostBinary})`,
+);
