@@ -1,5 +1,8 @@
 #include "auth/outbox.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -24,8 +27,15 @@ Outbox::Outbox(std::filesystem::path directory) : directory_(std::move(directory
 
 std::filesystem::path Outbox::send(const Mail& mail) {
   const std::int64_t now = clock::now_seconds();
-  const std::string name =
-      std::to_string(now) + "-" + crypto::to_hex(crypto::random_bytes(6)) + ".eml";
+  // Names sort in sending order: milliseconds, then a per-process sequence number.
+  static std::atomic<std::uint64_t> sequence{0};
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::system_clock::now().time_since_epoch())
+                      .count();
+  char prefix[48];
+  std::snprintf(prefix, sizeof prefix, "%013lld-%06llu-", static_cast<long long>(ms),
+                static_cast<unsigned long long>(++sequence % 1000000));
+  const std::string name = prefix + crypto::to_hex(crypto::random_bytes(4)) + ".eml";
   const auto final_path = directory_ / name;
   const auto temp_path = directory_ / ("." + name + ".tmp");
   {

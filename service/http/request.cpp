@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http/error.hpp"
+#include "http/multipart.hpp"
 #include "http/url.hpp"
 
 namespace vorn::http {
@@ -39,6 +40,14 @@ nlohmann::json Request::json_body() const {
   if (parsed.is_discarded()) throw HttpError::bad_request("Malformed JSON body.");
   if (!parsed.is_object()) throw HttpError::bad_request("The JSON body must be an object.");
   return parsed;
+}
+
+std::vector<FormPart> Request::form_parts() const {
+  const std::string boundary = multipart_boundary(header("content-type"));
+  if (boundary.empty()) throw HttpError::bad_request("A multipart/form-data body is expected.");
+  auto parts = parse_multipart(body, boundary);
+  if (!parts) throw HttpError::bad_request("Malformed multipart body.");
+  return std::move(*parts);
 }
 
 std::string_view Request::bearer_token() const {

@@ -10,6 +10,8 @@
 
 namespace vorn::http {
 
+struct FormPart;
+
 struct Request {
   std::string method;  // upper case, e.g. "GET"
   std::string target;  // as received, path and query
@@ -27,6 +29,8 @@ struct Request {
   // The body as a JSON object: JSON or form-encoded; an empty body is an empty object.
   // Throws HttpError 400 for anything else.
   nlohmann::json json_body() const;
+  // The parts of a multipart/form-data body; throws HttpError 400 when it is not one.
+  std::vector<FormPart> form_parts() const;
   // Value of "Bearer <token>" in Authorization, empty when absent.
   std::string_view bearer_token() const;
 };

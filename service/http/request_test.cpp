@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "http/error.hpp"
+#include "http/multipart.hpp"
 #include "http/response.hpp"
 
 namespace vorn::http {
@@ -72,6 +73,25 @@ TEST(JsonBody, AcceptsObjectsAndFormsAndRefusesTheRest) {
       }
     }
   }
+}
+
+TEST(FormParts, ReadsMultipartBodiesAndRefusesOthers) {
+  Request upload;
+  upload.headers = {{"content-type", "multipart/form-data; boundary=b1"}};
+  upload.body =
+      "--b1\r\nContent-Disposition: form-data; name=\"file\"; "
+      "filename=\"a.png\"\r\n\r\nPNG\r\n--b1--\r\n";
+  const auto parts = upload.form_parts();
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(parts[0].filename.value_or(""), "a.png");
+  EXPECT_EQ(parts[0].data, "PNG");
+
+  Request json_body;
+  json_body.headers = {{"content-type", "application/json"}};
+  EXPECT_THROW(json_body.form_parts(), HttpError);
+  Request broken = upload;
+  broken.body = "--b1\r\nno headers";
+  EXPECT_THROW(broken.form_parts(), HttpError);
 }
 
 TEST(BearerToken, ReadsOnlyTheBearerScheme) {
