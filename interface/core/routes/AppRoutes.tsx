@@ -1,7 +1,7 @@
 // The route table. Pages load lazily so the first paint only needs the shell.
 // Rows of further features are added here by those features, in the table's order.
 import { lazy } from "react";
-import { Route, Routes } from "react-router";
+import { Navigate, Route, Routes, useLocation } from "react-router";
 import { GuardedByAll, RequireAuth } from "./guards";
 
 const LoginPage = lazy(() => import("../session/pages/LoginPage"));
@@ -18,9 +18,16 @@ const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
 const PendingOnboarding = lazy(() => import("../layout/PendingOnboarding"));
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
 
+// The desktop window opens the entry page by its file name; it is the start page.
+function EntryPage() {
+  const { search, hash } = useLocation();
+  return <Navigate to={{ pathname: "/", search, hash }} replace />;
+}
+
 export function AppRoutes() {
   return (
     <Routes>
+      <Route path="/index.html" element={<EntryPage />} />
       <Route path="/login" element={<LoginPage />} />
       <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
       <Route path="/sign-up" element={<SignUpPage />} />
