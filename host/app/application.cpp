@@ -28,8 +28,13 @@ Application::Application(Platform& platform, AppPaths paths)
     : platform_(platform),
       paths_(std::move(paths)),
       logger_(paths_.log_file, LogLevel::kInfo),
+      worker_(std::make_unique<SerialWorker>()),
+      long_running_(std::make_unique<SerialWorker>()),
       assets_(builtin_assets()),
-      dispatcher_(PermissionTable::builtin()),
+      dispatcher_(PermissionTable::builtin(),
+                  Executors{[this](Task task) { worker_->post(std::move(task)); },
+                            [this](Task task) { long_running_->post(std::move(task)); },
+                            [this](Task task) { platform_.run_on_main(std::move(task)); }}),
       events_([this](const json& message) { post(message); }) {
   install_host_logger(&logger_);
 
@@ -64,6 +69,8 @@ Application::Application(Platform& platform, AppPaths paths)
 }
 
 Application::~Application() {
+  worker_.reset();  // finishes queued commands
+  long_running_.reset();
   stores_.reset();  // saves pending store changes
   install_host_logger(nullptr);
 }

@@ -12,6 +12,7 @@
 #include "core/log.hpp"
 #include "core/page_port.hpp"
 #include "core/paths.hpp"
+#include "core/serial_worker.hpp"
 #include "core/services/services.hpp"
 #include "core/store.hpp"
 #include "platform/platform.hpp"
@@ -43,6 +44,9 @@ class Application final : public PlatformDelegate {
   Platform& platform_;
   AppPaths paths_;
   Logger logger_;
+  // Commands run here, off the UI thread; stopped first when the application ends.
+  std::unique_ptr<SerialWorker> worker_;
+  std::unique_ptr<SerialWorker> long_running_;
   AssetTable assets_;
   CommandDispatcher dispatcher_;
   ResourceRegistry resources_;

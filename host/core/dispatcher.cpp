@@ -27,16 +27,23 @@ std::int64_t integer_arg(const json& args, std::string_view name) {
   return value.get<std::int64_t>();
 }
 
-CommandDispatcher::CommandDispatcher(PermissionTable permissions)
-    : permissions_(std::move(permissions)) {}
-
-void CommandDispatcher::add(std::string command, Handler handler) {
-  handlers_.insert_or_assign(std::move(command), std::move(handler));
+Executors Executors::inline_all() {
+  auto now = [](Task task) { task(); };
+  return {now, now, now};
 }
 
-void CommandDispatcher::add_sync(std::string command, SyncHandler handler) {
-  add(std::move(command),
-      [handler = std::move(handler)](const json& args, Reply reply) { reply(handler(args)); });
+CommandDispatcher::CommandDispatcher(PermissionTable permissions, Executors executors)
+    : permissions_(std::move(permissions)), executors_(std::move(executors)) {}
+
+void CommandDispatcher::add(std::string command, Handler handler, RunOn run_on) {
+  handlers_.insert_or_assign(std::move(command), Entry{std::move(handler), run_on});
+}
+
+void CommandDispatcher::add_sync(std::string command, SyncHandler handler, RunOn run_on) {
+  add(
+      std::move(command),
+      [handler = std::move(handler)](const json& args, Reply reply) { reply(handler(args)); },
+      run_on);
 }
 
 void CommandDispatcher::invoke(std::string_view window, std::string_view command, const json& args,
@@ -50,12 +57,26 @@ void CommandDispatcher::invoke(std::string_view window, std::string_view command
     reply(Error{std::string(command) + " is not available in this host"});
     return;
   }
-  try {
-    it->second(args, reply);
-  } catch (const ArgumentError& e) {
-    reply(Error{"invalid arguments for " + std::string(command) + ": " + e.what()});
-  } catch (const std::exception& e) {
-    reply(Error{std::string(command) + " failed: " + e.what()});
+  const Entry& entry = it->second;
+  auto run = [&entry, name = std::string(command), args, reply = std::move(reply)] {
+    try {
+      entry.handler(args, reply);
+    } catch (const ArgumentError& e) {
+      reply(Error{"invalid arguments for " + name + ": " + e.what()});
+    } catch (const std::exception& e) {
+      reply(Error{name + " failed: " + e.what()});
+    }
+  };
+  switch (entry.run_on) {
+    case RunOn::kWorker:
+      executors_.worker(std::move(run));
+      break;
+    case RunOn::kLongRunning:
+      executors_.long_running(std::move(run));
+      break;
+    case RunOn::kMain:
+      executors_.main(std::move(run));
+      break;
   }
 }
 

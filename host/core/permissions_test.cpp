@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+
 #include "core/dispatcher.hpp"
+#include "core/serial_worker.hpp"
 
 namespace vorn {
 namespace {
@@ -96,6 +100,53 @@ TEST(CommandDispatcher, BadArgumentsAndMissingHandlersAreErrorReplies) {
                     [&](Result<json> r) { reply = std::move(r); });
   ASSERT_FALSE(reply->ok());
   EXPECT_EQ(reply->error(), "plugin:tray|new is not available in this host");
+}
+
+}  // namespace
+}  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST(CommandDispatcher, RunsEachHandlerOnItsExecutor) {
+  std::vector<std::string> ran;
+  auto record = [&ran](const char* where) {
+    return [&ran, where](Task task) {
+      ran.push_back(where);
+      task();
+    };
+  };
+  CommandDispatcher dispatcher(PermissionTable::builtin(),
+                               {record("worker"), record("long"), record("main")});
+  auto unit = [](const json&) -> Result<json> { return json(nullptr); };
+  dispatcher.add_sync("plugin:store|get", unit);
+  dispatcher.add_sync("plugin:updater|download", unit, RunOn::kLongRunning);
+  dispatcher.add_sync("plugin:window|is_visible", unit, RunOn::kMain);
+  for (const char* command :
+       {"plugin:store|get", "plugin:updater|download", "plugin:window|is_visible"}) {
+    dispatcher.invoke("main", command, json::object(), [](Result<json>) {});
+  }
+  // Refusals are answered at once, without a trip to any executor.
+  dispatcher.invoke("main", "plugin:window|hide", json::object(), [](Result<json>) {});
+  EXPECT_EQ(ran, (std::vector<std::string>{"worker", "long", "main"}));
+}
+
+TEST(SerialWorker, RunsTasksInOrderOffTheCallingThread) {
+  std::vector<int> order;
+  std::thread::id caller = std::this_thread::get_id();
+  bool off_thread = true;
+  {
+    SerialWorker worker;
+    for (int i = 0; i < 100; ++i) {
+      worker.post([&, i] {
+        order.push_back(i);
+        off_thread = off_thread && std::this_thread::get_id() != caller;
+      });
+    }
+  }  // drains and joins
+  ASSERT_EQ(order.size(), 100u);
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+  EXPECT_TRUE(off_thread);
 }
 
 }  // namespace

@@ -131,7 +131,10 @@ StoreService::StoreService(std::filesystem::path base_dir,
 StoreService::~StoreService() { flush_all(); }
 
 Result<std::int64_t> StoreService::load(const std::string& name, const json& options) {
-  if (auto existing = find(name)) return *existing;
+  std::lock_guard lock(mutex_);
+  for (const auto& [rid, entry] : entries_) {
+    if (entry.name == name) return rid;
+  }
   auto file = resolve_store_path(base_dir_, name);
   if (!file) return Error{file.error()};
   json defaults = json::object();
@@ -145,9 +148,9 @@ Result<std::int64_t> StoreService::load(const std::string& name, const json& opt
       if (it->is_number_unsigned()) auto_save = std::chrono::milliseconds(it->get<std::int64_t>());
     }
   }
+  const bool created = !std::filesystem::exists(*file);
   auto opened = Store::open(*file, std::move(defaults));
   if (!opened) return Error{opened.error()};
-  const bool created = !std::filesystem::exists(*file);
   Entry entry{std::shared_ptr<Store>(std::move(*opened)), name, auto_save};
   // A new store exists on disk from its first load, empty until something is set.
   if (created) {
@@ -159,33 +162,41 @@ Result<std::int64_t> StoreService::load(const std::string& name, const json& opt
 }
 
 std::optional<std::int64_t> StoreService::find(const std::string& name) const {
+  std::lock_guard lock(mutex_);
   for (const auto& [rid, entry] : entries_) {
     if (entry.name == name) return rid;
   }
   return std::nullopt;
 }
 
-StoreService::Entry* StoreService::entry(std::int64_t rid) {
+std::optional<StoreService::Entry> StoreService::entry(std::int64_t rid) const {
+  std::lock_guard lock(mutex_);
   const auto it = entries_.find(rid);
-  return it == entries_.end() ? nullptr : &it->second;
+  if (it == entries_.end()) return std::nullopt;
+  return it->second;
 }
 
-Store* StoreService::get(std::int64_t rid) {
-  auto* found = entry(rid);
-  return found ? found->store.get() : nullptr;
+std::shared_ptr<Store> StoreService::get(std::int64_t rid) {
+  auto found = entry(rid);
+  return found ? found->store : nullptr;
 }
 
 bool StoreService::close(std::int64_t rid) {
-  const auto it = entries_.find(rid);
-  if (it == entries_.end()) return false;
-  if (it->second.store->dirty()) {
-    if (auto saved = it->second.store->save(); !saved) host_log(LogLevel::kError, saved.error());
+  std::shared_ptr<Store> store;
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = entries_.find(rid);
+    if (it == entries_.end()) return false;
+    store = it->second.store;
+    entries_.erase(it);
   }
-  entries_.erase(it);
+  if (store->dirty()) {
+    if (auto saved = store->save(); !saved) host_log(LogLevel::kError, saved.error());
+  }
   return true;
 }
 
-void StoreService::changed(std::int64_t rid, Entry& entry, const std::string& key) {
+void StoreService::changed(std::int64_t rid, const Entry& entry, const std::string& key) {
   if (on_change_) {
     auto value = entry.store->get(key);
     on_change_(rid, key, value.value_or(nullptr), value.has_value());
@@ -193,12 +204,12 @@ void StoreService::changed(std::int64_t rid, Entry& entry, const std::string& ke
   schedule_save(entry);
 }
 
-void StoreService::schedule_save(Entry& entry) {
+void StoreService::schedule_save(const Entry& entry) {
   if (!entry.auto_save || !scheduler_) return;
   // Debounced: only the last change of a burst writes the file.
   const auto generation = ++*entry.generation;
   std::weak_ptr<Store> weak_store = entry.store;
-  std::weak_ptr<std::uint64_t> weak_generation = entry.generation;
+  std::weak_ptr<std::atomic<std::uint64_t>> weak_generation = entry.generation;
   scheduler_(*entry.auto_save, [weak_store, weak_generation, generation] {
     auto store = weak_store.lock();
     auto current = weak_generation.lock();
@@ -214,7 +225,7 @@ Error unknown_resource(std::int64_t rid) {
 }  // namespace
 
 Status StoreService::set(std::int64_t rid, const std::string& key, json value) {
-  auto* found = entry(rid);
+  auto found = entry(rid);
   if (!found) return unknown_resource(rid);
   found->store->set(key, std::move(value));
   changed(rid, *found, key);
@@ -222,7 +233,7 @@ Status StoreService::set(std::int64_t rid, const std::string& key, json value) {
 }
 
 Status StoreService::erase(std::int64_t rid, const std::string& key, bool* existed) {
-  auto* found = entry(rid);
+  auto found = entry(rid);
   if (!found) return unknown_resource(rid);
   *existed = found->store->erase(key);
   if (*existed) changed(rid, *found, key);
@@ -230,7 +241,7 @@ Status StoreService::erase(std::int64_t rid, const std::string& key, bool* exist
 }
 
 Status StoreService::clear(std::int64_t rid) {
-  auto* found = entry(rid);
+  auto found = entry(rid);
   if (!found) return unknown_resource(rid);
   const json keys = found->store->keys();
   found->store->clear();
@@ -240,7 +251,7 @@ Status StoreService::clear(std::int64_t rid) {
 }
 
 Status StoreService::reset(std::int64_t rid) {
-  auto* found = entry(rid);
+  auto found = entry(rid);
   if (!found) return unknown_resource(rid);
   found->store->reset();
   schedule_save(*found);
@@ -248,15 +259,20 @@ Status StoreService::reset(std::int64_t rid) {
 }
 
 Status StoreService::reload(std::int64_t rid) {
-  auto* found = entry(rid);
+  auto found = entry(rid);
   if (!found) return unknown_resource(rid);
   return found->store->reload();
 }
 
 void StoreService::flush_all() {
-  for (auto& [rid, entry] : entries_) {
-    if (!entry.store->dirty()) continue;
-    if (auto saved = entry.store->save(); !saved) host_log(LogLevel::kError, saved.error());
+  std::vector<std::shared_ptr<Store>> stores;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [rid, entry] : entries_) stores.push_back(entry.store);
+  }
+  for (const auto& store : stores) {
+    if (!store->dirty()) continue;
+    if (auto saved = store->save(); !saved) host_log(LogLevel::kError, saved.error());
   }
 }
 

@@ -2,6 +2,7 @@
 // by relative name and addressed by resource id.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/result.hpp"
 
@@ -71,7 +73,7 @@ class StoreService {
   // `options`: `autoSave` (true, false or a delay in ms), `defaults` (an object).
   Result<std::int64_t> load(const std::string& name, const json& options);
   std::optional<std::int64_t> find(const std::string& name) const;
-  Store* get(std::int64_t rid);
+  std::shared_ptr<Store> get(std::int64_t rid);
   bool close(std::int64_t rid);
 
   Status set(std::int64_t rid, const std::string& key, json value);
@@ -88,16 +90,19 @@ class StoreService {
     std::shared_ptr<Store> store;
     std::string name;
     std::optional<std::chrono::milliseconds> auto_save;
-    std::shared_ptr<std::uint64_t> generation = std::make_shared<std::uint64_t>(0);
+    std::shared_ptr<std::atomic<std::uint64_t>> generation =
+        std::make_shared<std::atomic<std::uint64_t>>(0);
   };
-  Entry* entry(std::int64_t rid);
-  void changed(std::int64_t rid, Entry& entry, const std::string& key);
-  void schedule_save(Entry& entry);
+  // Copies of an entry's handles, so the map lock is not held while a store works.
+  std::optional<Entry> entry(std::int64_t rid) const;
+  void changed(std::int64_t rid, const Entry& entry, const std::string& key);
+  void schedule_save(const Entry& entry);
 
   std::filesystem::path base_dir_;
   std::function<std::int64_t()> next_resource_id_;
   Scheduler scheduler_;
   StoreChangeListener on_change_;
+  mutable std::mutex mutex_;  // guards entries_: commands run off the UI thread
   std::map<std::int64_t, Entry> entries_;
 };
 

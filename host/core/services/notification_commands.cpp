@@ -29,8 +29,9 @@ void register_notification_commands(CommandDispatcher& d, Notify notify) {
       }
     });
   };
-  d.add("plugin:notification|notify", show);
-  d.add("plugin:notification|show", show);
+  // The desktop's notification service is called from the UI thread's main loop.
+  d.add("plugin:notification|notify", show, RunOn::kMain);
+  d.add("plugin:notification|show", show, RunOn::kMain);
 }
 
 }  // namespace vorn

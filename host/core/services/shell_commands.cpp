@@ -104,12 +104,16 @@ void register_window_queries(CommandDispatcher& d, WindowQueries window) {
   auto constant = [&d](const char* command, json value) {
     d.add_sync(command, [value](const json&) -> Result<json> { return value; });
   };
-  d.add_sync("plugin:window|is_visible",
-             [window](const json&) -> Result<json> { return json(window.visible()); });
-  d.add_sync("plugin:window|is_focused",
-             [window](const json&) -> Result<json> { return json(window.focused()); });
-  d.add_sync("plugin:window|title",
-             [window](const json&) -> Result<json> { return json(window.title()); });
+  // These read the toolkit's window, which lives on the UI thread.
+  d.add_sync(
+      "plugin:window|is_visible",
+      [window](const json&) -> Result<json> { return json(window.visible()); }, RunOn::kMain);
+  d.add_sync(
+      "plugin:window|is_focused",
+      [window](const json&) -> Result<json> { return json(window.focused()); }, RunOn::kMain);
+  d.add_sync(
+      "plugin:window|title", [window](const json&) -> Result<json> { return json(window.title()); },
+      RunOn::kMain);
   d.add_sync("plugin:window|get_all_windows",
              [](const json&) -> Result<json> { return json::array({"main"}); });
   d.add_sync("plugin:webview|get_all_webviews", [](const json&) -> Result<json> {

@@ -49,7 +49,7 @@ void register_store_commands(CommandDispatcher& d, StoreService& stores,
   auto reader = [&stores](auto read) {
     return [&stores, read](const json& args) -> Result<json> {
       const auto rid = integer_arg(args, "rid");
-      Store* store = stores.get(rid);
+      auto store = stores.get(rid);
       if (!store) return no_store(rid);
       return read(*store, args);
     };
@@ -87,7 +87,7 @@ void register_store_commands(CommandDispatcher& d, StoreService& stores,
   });
   d.add_sync("plugin:store|save", [&stores](const json& args) -> Result<json> {
     const auto rid = integer_arg(args, "rid");
-    Store* store = stores.get(rid);
+    auto store = stores.get(rid);
     if (!store) return no_store(rid);
     return unit(store->save());
   });
