@@ -14,11 +14,11 @@ import {
   type EnterpriseSummary,
 } from "./enterpriseLookup";
 
-type Target = { path: string; enterprise?: EnterpriseSummary };
+export type Target = { path: string; enterprise?: EnterpriseSummary };
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function chooseTarget(userId: number): Promise<Target> {
+export async function chooseTarget(userId: number): Promise<Target> {
   const stored = readObject<{ uuid?: unknown }>("session", "selectedEnterprise")?.uuid;
   if (typeof stored === "string" && stored !== "") {
     try {
