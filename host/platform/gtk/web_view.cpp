@@ -65,16 +65,29 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
   self(data)->delegate()->on_page_loaded("main", uri ? uri : "");
 }
 
-// Links that open a new window go to the user's browser, never into the app window.
+bool is_external_link(const char* uri) {
+  return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
+                 g_str_has_prefix(uri, "mailto:"));
+}
+
+// Links to the web open in the user's browser: the app window only ever shows the app (a new
+// window request, or a clicked link that would navigate away from it).
 gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                           WebKitPolicyDecisionType type, gpointer data) {
-  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) return FALSE;
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION &&
+      type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
+    return FALSE;
+  }
   auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://") ||
-              g_str_has_prefix(uri, "mailto:"))) {
+  const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+  const bool clicked_away =
+      webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
+      is_external_link(uri);
+  if (!new_window && !clicked_away) return FALSE;
+  if (is_external_link(uri)) {
     gtk_show_uri_on_window(GTK_WINDOW(self(data)->window()), uri, GDK_CURRENT_TIME, nullptr);
   }
   webkit_policy_decision_ignore(decision);
