@@ -57,7 +57,7 @@ describe("the 401 rule", () => {
     if (withToken) localStorage.setItem("token", "tok");
     handleFailedReply(failure(url, status), BASE);
     expect(logout).toHaveBeenCalledTimes(signsOut ? 1 : 0);
-    if (signsOut) expect(toastError).toHaveBeenCalledWith(SESSION_EXPIRED_MESSAGE);
+    if (signsOut) expect(toastError).toHaveBeenCalledWith(SESSION_EXPIRED_MESSAGE, expect.anything());
     else expect(toastError).not.toHaveBeenCalled();
   });
 });

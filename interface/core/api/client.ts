@@ -54,7 +54,8 @@ export function handleFailedReply(failure: AxiosError, baseUrl: string = config.
   const path = requestPath(failure.config?.url ?? "", baseUrl);
   if (path.includes("/auth")) return;
   if (readText("local", "token") === null) return;
-  notify.error(SESSION_EXPIRED_MESSAGE);
+  // Replies failing together show one toast, not one each.
+  notify.error(SESSION_EXPIRED_MESSAGE, { id: "session-expired" });
   logoutHandler();
 }
 

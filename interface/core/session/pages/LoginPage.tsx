@@ -54,6 +54,7 @@ export default function LoginPage() {
     setBusy(true);
     setFailed(false);
     justSignedIn.current = true;
+    const pathBefore = window.location.pathname;
     const ok = await loginUser({ email: email.trim(), password, invite });
     setBusy(false);
     if (!ok) {
@@ -61,6 +62,8 @@ export default function LoginPage() {
       setFailed(true);
       return;
     }
+    // An invitation accepted with the sign-in has already opened its organisation.
+    if (window.location.pathname !== pathBefore) return;
     const redirect = params.get("redirect");
     // Only paths inside the interface; "//host" would leave it.
     navigate(redirect && redirect.startsWith("/") && !redirect.startsWith("//") ? redirect : "/");
