@@ -74,6 +74,10 @@ std::optional<std::string_view> Application::push_key(std::string_view path) {
   return key;
 }
 
+bool Application::is_blocking(const http::Request& request) const {
+  return router_.match(request.method, request.path).work == http::Work::kBlocking;
+}
+
 http::Response Application::handle(http::Request& request) {
   const bool api = request.path == "/api" || request.path.starts_with("/api/");
   http::Response response;

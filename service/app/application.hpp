@@ -28,6 +28,8 @@ class Application {
 
   // Answers one request; never throws.
   http::Response handle(http::Request& request);
+  // True for requests whose handler blocks for long (password hashing).
+  bool is_blocking(const http::Request& request) const;
   // The application key of a push endpoint path "/app/{key}", when the path is one.
   static std::optional<std::string_view> push_key(std::string_view path);
 

@@ -10,7 +10,11 @@ struct Router::Node {
   std::map<std::string, std::unique_ptr<Node>, std::less<>> literals;
   std::unique_ptr<Node> parameter;
   std::string parameter_name;
-  std::map<std::string, Handler, std::less<>> handlers;
+  struct Route {
+    Handler handler;
+    Work work;
+  };
+  std::map<std::string, Route, std::less<>> handlers;
 };
 
 Router::Router() : root_(std::make_unique<Node>()) {}
@@ -32,7 +36,7 @@ std::vector<std::string_view> split_path(std::string_view path) {
   return out;
 }
 
-void Router::add(std::string_view method, std::string_view pattern, Handler handler) {
+void Router::add(std::string_view method, std::string_view pattern, Handler handler, Work work) {
   Node* node = root_.get();
   for (std::string_view segment : split_path(pattern)) {
     if (segment.empty()) throw std::logic_error("empty segment in route " + std::string(pattern));
@@ -54,7 +58,7 @@ void Router::add(std::string_view method, std::string_view pattern, Handler hand
       node = child.get();
     }
   }
-  if (!node->handlers.emplace(std::string(method), std::move(handler)).second) {
+  if (!node->handlers.emplace(std::string(method), Node::Route{std::move(handler), work}).second) {
     throw std::logic_error("duplicate route " + std::string(method) + " " + std::string(pattern));
   }
 }
@@ -93,7 +97,10 @@ Router::Match Router::match(std::string_view method, std::string_view path) cons
   for (const auto& [m, h] : node->handlers) result.allowed.push_back(m);
   auto it = node->handlers.find(method);
   if (it == node->handlers.end() && method == "HEAD") it = node->handlers.find("GET");
-  if (it != node->handlers.end()) result.handler = &it->second;
+  if (it != node->handlers.end()) {
+    result.handler = &it->second.handler;
+    result.work = it->second.work;
+  }
   return result;
 }
 

@@ -16,6 +16,10 @@ namespace vorn::http {
 
 using Handler = std::function<Response(Request&)>;
 
+// Handlers that spend long on the CPU (password hashing) are marked kBlocking so the network
+// layer runs them off its threads and quick requests keep flowing meanwhile.
+enum class Work { kQuick, kBlocking };
+
 class Router {
  public:
   Router();
@@ -24,15 +28,23 @@ class Router {
   Router& operator=(const Router&) = delete;
 
   // Throws std::logic_error on a duplicate method + pattern or a malformed pattern.
-  void add(std::string_view method, std::string_view pattern, Handler handler);
-  void get(std::string_view p, Handler h) { add("GET", p, std::move(h)); }
-  void post(std::string_view p, Handler h) { add("POST", p, std::move(h)); }
-  void put(std::string_view p, Handler h) { add("PUT", p, std::move(h)); }
-  void patch(std::string_view p, Handler h) { add("PATCH", p, std::move(h)); }
-  void del(std::string_view p, Handler h) { add("DELETE", p, std::move(h)); }
+  void add(std::string_view method, std::string_view pattern, Handler handler,
+           Work work = Work::kQuick);
+  void get(std::string_view p, Handler h, Work w = Work::kQuick) { add("GET", p, std::move(h), w); }
+  void post(std::string_view p, Handler h, Work w = Work::kQuick) {
+    add("POST", p, std::move(h), w);
+  }
+  void put(std::string_view p, Handler h, Work w = Work::kQuick) { add("PUT", p, std::move(h), w); }
+  void patch(std::string_view p, Handler h, Work w = Work::kQuick) {
+    add("PATCH", p, std::move(h), w);
+  }
+  void del(std::string_view p, Handler h, Work w = Work::kQuick) {
+    add("DELETE", p, std::move(h), w);
+  }
 
   struct Match {
     const Handler* handler = nullptr;  // set when path and method match
+    Work work = Work::kQuick;
     std::vector<std::string> allowed;  // methods of a matching path (for 405)
     std::map<std::string, std::string> params;
   };

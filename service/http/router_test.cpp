@@ -93,3 +93,18 @@ TEST(RouterSetup, RefusesDuplicatesAndConflictingParameters) {
 
 }  // namespace
 }  // namespace vorn::http
+
+namespace vorn::http {
+namespace {
+
+TEST(RouterSetup, ReportsWhichRoutesBlock) {
+  Router router;
+  router.post("/api/auth", reply("sign-in"), Work::kBlocking);
+  router.get("/api/auth", reply("other"));
+  EXPECT_EQ(router.match("POST", "/api/auth").work, Work::kBlocking);
+  EXPECT_EQ(router.match("GET", "/api/auth").work, Work::kQuick);
+  EXPECT_EQ(router.match("POST", "/api/nothing").work, Work::kQuick);
+}
+
+}  // namespace
+}  // namespace vorn::http

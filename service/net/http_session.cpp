@@ -16,8 +16,9 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, Application& app, SocketDirectory& sockets)
-      : stream_(std::move(socket)), app_(app), sockets_(sockets) {}
+  HttpSession(tcp::socket socket, Application& app, SocketDirectory& sockets,
+              BlockingPool& blocking)
+      : stream_(std::move(socket)), app_(app), sockets_(sockets), blocking_(blocking) {}
 
   void start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_header(); });
@@ -93,8 +94,21 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     beast::error_code ignored;
     const auto endpoint = stream_.socket().remote_endpoint(ignored);
     request.remote = ignored ? std::string() : endpoint.address().to_string();
-    http::Response response = app_.handle(request);
-    write(std::move(response), raw.keep_alive(), raw.method() == bhttp::verb::head, raw.version());
+    const bool keep_alive = raw.keep_alive();
+    const bool head = raw.method() == bhttp::verb::head;
+    const unsigned version = raw.version();
+    if (app_.is_blocking(request)) {
+      asio::post(blocking_, [self = shared_from_this(), request = std::move(request), keep_alive,
+                             head, version]() mutable {
+        http::Response response = self->app_.handle(request);
+        asio::post(self->stream_.get_executor(),
+                   [self, response = std::move(response), keep_alive, head, version]() mutable {
+                     self->write(std::move(response), keep_alive, head, version);
+                   });
+      });
+      return;
+    }
+    write(app_.handle(request), keep_alive, head, version);
   }
 
   void write(http::Response&& response, bool keep_alive, bool head, unsigned version) {
@@ -150,12 +164,14 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   Application& app_;
   SocketDirectory& sockets_;
+  BlockingPool& blocking_;
 };
 
 }  // namespace
 
-void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets) {
-  std::make_shared<HttpSession>(std::move(socket), app, sockets)->start();
+void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets,
+                        BlockingPool& blocking) {
+  std::make_shared<HttpSession>(std::move(socket), app, sockets, blocking)->start();
 }
 
 }  // namespace vorn::net

@@ -12,14 +12,19 @@ namespace vorn::net {
 
 struct Server::State {
   explicit State(Application& a)
-      : app(a), io(a.settings().threads), acceptor(io), signals(io, SIGINT, SIGTERM), grace(io) {}
+      : app(a),
+        io(a.settings().threads),
+        acceptor(io),
+        signals(io, SIGINT, SIGTERM),
+        grace(io),
+        blocking(static_cast<std::size_t>(a.settings().threads)) {}
 
   void accept() {
     acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
       if (!ec) {
         socket.set_option(tcp::no_delay(true), ec);
-        start_http_session(std::move(socket), app, sockets);
+        start_http_session(std::move(socket), app, sockets, blocking);
       } else {
         // Out of descriptors and the like: keep accepting after a pause instead of spinning.
         log::warn(std::string("accept failed: ") + ec.message());
@@ -49,6 +54,7 @@ struct Server::State {
   asio::signal_set signals;
   asio::steady_timer grace;
   SocketDirectory sockets;
+  BlockingPool blocking;
   bool stopping = false;
 };
 
@@ -79,6 +85,7 @@ void Server::run() {
   for (int i = 0; i < extra; ++i) threads.emplace_back([this] { state_->io.run(); });
   state_->io.run();
   for (auto& t : threads) t.join();
+  state_->blocking.join();
 }
 
 void Server::stop() { state_->stop(); }

@@ -31,7 +31,12 @@ class SocketDirectory {
   std::vector<std::weak_ptr<WebSocketSession>> sessions_;
 };
 
-void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets);
+// Runs handlers marked blocking (password hashing) away from the network threads; its size also
+// bounds how many argon2 computations (and their memory) run at once.
+using BlockingPool = asio::thread_pool;
+
+void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets,
+                        BlockingPool& blocking);
 void start_websocket_session(beast::tcp_stream stream,
                              beast::http::request<beast::http::string_body> request,
                              Application& app, SocketDirectory& sockets);

@@ -105,40 +105,44 @@ void register_accounts(http::Router& router, ServiceContext& ctx) {
     return channel_id(channel, "private-user.") == user.id;
   });
 
-  router.post("/api/auth", [&ctx](http::Request& request) {
-    const json body = request.json_body();
-    const std::string lang = reply_lang(body);
-    const std::string email = auth::normalise_email(string_field(body, "email"));
-    const std::string password = string_field(body, "password");
-    http::ValidationErrors errors;
-    if (!auth::is_well_formed_email(email)) errors.add("email", text(Text::kEmailInvalid, lang));
-    if (password.empty()) errors.add("password", text(Text::kPasswordRequired, lang));
-    errors.throw_if_any();
-    std::optional<store::User> user;
-    {
-      auto db = ctx.database.acquire();
-      user = store::UserRepository(*db).by_email(email);
-    }
-    // Hash work happens without holding a connection; unknown addresses cost the same time.
-    if (!user || password.size() > kMaxPassword) {
-      ctx.passwords.verify_dummy(password.substr(0, kMaxPassword));
-      throw http::HttpError(401, text(Text::kWrongCredentials, lang));
-    }
-    if (!ctx.passwords.verify(user->password_hash, password)) {
-      throw http::HttpError(401, text(Text::kWrongCredentials, lang));
-    }
-    auto db = ctx.database.acquire();
-    store::Transaction tx(*db);
-    const std::string requested = supported_language(string_field(body, "lang"));
-    if (!user->language && !requested.empty()) {
-      store::UserRepository(*db).set_language(user->id, requested);
-      user->language = requested;
-    }
-    const std::string token =
-        store::CredentialRepository(*db).issue_token(user->id, ctx.settings.token_lifetime);
-    tx.commit();
-    return http::Response::json(sign_in_reply(*user, token));
-  });
+  router.post(
+      "/api/auth",
+      [&ctx](http::Request& request) {
+        const json body = request.json_body();
+        const std::string lang = reply_lang(body);
+        const std::string email = auth::normalise_email(string_field(body, "email"));
+        const std::string password = string_field(body, "password");
+        http::ValidationErrors errors;
+        if (!auth::is_well_formed_email(email))
+          errors.add("email", text(Text::kEmailInvalid, lang));
+        if (password.empty()) errors.add("password", text(Text::kPasswordRequired, lang));
+        errors.throw_if_any();
+        std::optional<store::User> user;
+        {
+          auto db = ctx.database.acquire();
+          user = store::UserRepository(*db).by_email(email);
+        }
+        // Hash work happens without holding a connection; unknown addresses cost the same time.
+        if (!user || password.size() > kMaxPassword) {
+          ctx.passwords.verify_dummy(password.substr(0, kMaxPassword));
+          throw http::HttpError(401, text(Text::kWrongCredentials, lang));
+        }
+        if (!ctx.passwords.verify(user->password_hash, password)) {
+          throw http::HttpError(401, text(Text::kWrongCredentials, lang));
+        }
+        auto db = ctx.database.acquire();
+        store::Transaction tx(*db);
+        const std::string requested = supported_language(string_field(body, "lang"));
+        if (!user->language && !requested.empty()) {
+          store::UserRepository(*db).set_language(user->id, requested);
+          user->language = requested;
+        }
+        const std::string token =
+            store::CredentialRepository(*db).issue_token(user->id, ctx.settings.token_lifetime);
+        tx.commit();
+        return http::Response::json(sign_in_reply(*user, token));
+      },
+      http::Work::kBlocking);
 
   router.post("/api/auth/exchange-code", [&ctx](http::Request& request) {
     const json body = request.json_body();
@@ -176,57 +180,61 @@ void register_accounts(http::Router& router, ServiceContext& ctx) {
         {{"success", true}, {"message", text(Text::kSignedOut, user.language.value_or(""))}});
   });
 
-  router.post("/api/user", [&ctx](http::Request& request) {
-    const json body = request.json_body();
-    const std::string lang = reply_lang(body);
-    const std::string name = trimmed(string_field(body, "name"));
-    const std::string email = auth::normalise_email(string_field(body, "email"));
-    const std::string password = string_field(body, "password");
-    http::ValidationErrors errors;
-    if (name.empty() || name.size() > kMaxName) errors.add("name", text(Text::kNameRequired, lang));
-    if (!auth::is_well_formed_email(email)) {
-      errors.add("email", text(Text::kEmailInvalid, lang));
-    } else {
-      auto db = ctx.database.acquire();
-      if (store::UserRepository(*db).email_taken(email)) {
-        errors.add("email", text(Text::kEmailTaken, lang));
-      }
-    }
-    if (!auth::meets_password_rule(password) || password.size() > kMaxPassword) {
-      errors.add("password", text(Text::kPasswordRule, lang));
-    }
-    errors.throw_if_any();
-    // The invitation `token` is accepted but has no effect until invitations exist.
-    store::NewUser fresh{name,
-                         email,
-                         ctx.passwords.hash(password),
-                         supported_language(string_field(body, "lang")),
-                         avatar_color(),
-                         std::nullopt};
-    if (fresh.language && fresh.language->empty()) fresh.language.reset();
-    auto db = ctx.database.acquire();
-    std::optional<store::User> user;
-    std::string code;
-    try {
-      store::Transaction tx(*db);
-      user = store::UserRepository(*db).create(fresh);
-      code = store::CredentialRepository(*db).issue_code(
-          user->id, store::CodePurpose::kEmailVerification, user->email,
-          ctx.settings.verification_lifetime);
-      tx.commit();
-    } catch (const store::DatabaseError& e) {
-      if (!e.is_constraint()) throw;
-      // Another sign-up with the same address won the race.
-      http::ValidationErrors taken;
-      taken.add("email", text(Text::kEmailTaken, lang));
-      taken.throw_if_any();
-    }
-    log::info("accounts: signed up user " + std::to_string(user->id));
-    Mailer{ctx}.verification(*user, code, lang);
-    return http::Response::json(
-        201,
-        {{"success", true}, {"message", text(Text::kSignedUp, lang)}, {"user", user_json(*user)}});
-  });
+  router.post(
+      "/api/user",
+      [&ctx](http::Request& request) {
+        const json body = request.json_body();
+        const std::string lang = reply_lang(body);
+        const std::string name = trimmed(string_field(body, "name"));
+        const std::string email = auth::normalise_email(string_field(body, "email"));
+        const std::string password = string_field(body, "password");
+        http::ValidationErrors errors;
+        if (name.empty() || name.size() > kMaxName)
+          errors.add("name", text(Text::kNameRequired, lang));
+        if (!auth::is_well_formed_email(email)) {
+          errors.add("email", text(Text::kEmailInvalid, lang));
+        } else {
+          auto db = ctx.database.acquire();
+          if (store::UserRepository(*db).email_taken(email)) {
+            errors.add("email", text(Text::kEmailTaken, lang));
+          }
+        }
+        if (!auth::meets_password_rule(password) || password.size() > kMaxPassword) {
+          errors.add("password", text(Text::kPasswordRule, lang));
+        }
+        errors.throw_if_any();
+        // The invitation `token` is accepted but has no effect until invitations exist.
+        store::NewUser fresh{name,
+                             email,
+                             ctx.passwords.hash(password),
+                             supported_language(string_field(body, "lang")),
+                             avatar_color(),
+                             std::nullopt};
+        if (fresh.language && fresh.language->empty()) fresh.language.reset();
+        auto db = ctx.database.acquire();
+        std::optional<store::User> user;
+        std::string code;
+        try {
+          store::Transaction tx(*db);
+          user = store::UserRepository(*db).create(fresh);
+          code = store::CredentialRepository(*db).issue_code(
+              user->id, store::CodePurpose::kEmailVerification, user->email,
+              ctx.settings.verification_lifetime);
+          tx.commit();
+        } catch (const store::DatabaseError& e) {
+          if (!e.is_constraint()) throw;
+          // Another sign-up with the same address won the race.
+          http::ValidationErrors taken;
+          taken.add("email", text(Text::kEmailTaken, lang));
+          taken.throw_if_any();
+        }
+        log::info("accounts: signed up user " + std::to_string(user->id));
+        Mailer{ctx}.verification(*user, code, lang);
+        return http::Response::json(201, {{"success", true},
+                                          {"message", text(Text::kSignedUp, lang)},
+                                          {"user", user_json(*user)}});
+      },
+      http::Work::kBlocking);
 
   router.post("/api/auth/reset-password", [&ctx](http::Request& request) {
     const json body = request.json_body();
@@ -247,30 +255,33 @@ void register_accounts(http::Router& router, ServiceContext& ctx) {
     return http::Response::json({{"success", true}, {"message", text(Text::kResetSent, lang)}});
   });
 
-  router.post("/api/auth/change-password", [&ctx](http::Request& request) {
-    const json body = request.json_body();
-    const std::string lang = reply_lang(body);
-    const std::string code = trimmed(string_field(body, "token_reset_password"));
-    const std::string password = string_field(body, "password");
-    http::ValidationErrors errors;
-    if (code.empty()) errors.add("token_reset_password", text(Text::kResetInvalid, lang));
-    if (password.size() < 6 || password.size() > kMaxPassword) {
-      errors.add("password", text(Text::kPasswordTooShort, lang));
-    }
-    errors.throw_if_any();
-    const std::string hash = ctx.passwords.hash(password);
-    auto db = ctx.database.acquire();
-    store::Transaction tx(*db);
-    store::CredentialRepository credentials(*db);
-    const auto redeemed = credentials.redeem_code(code, store::CodePurpose::kPasswordReset);
-    if (!redeemed) throw http::HttpError(422, text(Text::kResetInvalid, lang));
-    store::UserRepository(*db).set_password(redeemed->user_id, hash);
-    // A new password ends every session that the old one opened.
-    credentials.revoke_all_tokens(redeemed->user_id);
-    tx.commit();
-    return http::Response::json(
-        {{"success", true}, {"message", text(Text::kPasswordChanged, lang)}});
-  });
+  router.post(
+      "/api/auth/change-password",
+      [&ctx](http::Request& request) {
+        const json body = request.json_body();
+        const std::string lang = reply_lang(body);
+        const std::string code = trimmed(string_field(body, "token_reset_password"));
+        const std::string password = string_field(body, "password");
+        http::ValidationErrors errors;
+        if (code.empty()) errors.add("token_reset_password", text(Text::kResetInvalid, lang));
+        if (password.size() < 6 || password.size() > kMaxPassword) {
+          errors.add("password", text(Text::kPasswordTooShort, lang));
+        }
+        errors.throw_if_any();
+        const std::string hash = ctx.passwords.hash(password);
+        auto db = ctx.database.acquire();
+        store::Transaction tx(*db);
+        store::CredentialRepository credentials(*db);
+        const auto redeemed = credentials.redeem_code(code, store::CodePurpose::kPasswordReset);
+        if (!redeemed) throw http::HttpError(422, text(Text::kResetInvalid, lang));
+        store::UserRepository(*db).set_password(redeemed->user_id, hash);
+        // A new password ends every session that the old one opened.
+        credentials.revoke_all_tokens(redeemed->user_id);
+        tx.commit();
+        return http::Response::json(
+            {{"success", true}, {"message", text(Text::kPasswordChanged, lang)}});
+      },
+      http::Work::kBlocking);
 
   router.get("/api/auth/permission", [&ctx](http::Request& request) {
     auto db = ctx.database.acquire();
