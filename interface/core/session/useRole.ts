@@ -1,5 +1,6 @@
 // The user's role in an organisation, cached for the life of the window.
 import { useQuery } from "@tanstack/react-query";
+import { useEffect } from "react";
 import { writeJson } from "../storage";
 import { fetchRole } from "./api";
 import { useAuth } from "./AuthProvider";
@@ -10,7 +11,8 @@ export const roleKey = (enterpriseId: string | number) => ["role", String(enterp
 
 export function useRoleQuery(enterpriseId: string | number | null | undefined) {
   const id = enterpriseId === null || enterpriseId === undefined ? "" : String(enterpriseId);
-  return useQuery({
+  const { setRole } = useAuth();
+  const query = useQuery({
     queryKey: roleKey(id),
     queryFn: async (): Promise<Role> => {
       const role = await fetchRole(id);
@@ -22,6 +24,12 @@ export function useRoleQuery(enterpriseId: string | number | null | undefined) {
     refetchInterval: false,
     refetchOnWindowFocus: false,
   });
+  // The session's role follows the organisation being worked in.
+  const { data, isSuccess } = query;
+  useEffect(() => {
+    if (isSuccess) setRole(data ?? null);
+  }, [isSuccess, data, setRole]);
+  return query;
 }
 
 /** Role flags in an organisation; `ownerId` is the organisation's `user_id`. */
