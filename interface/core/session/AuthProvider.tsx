@@ -32,6 +32,8 @@ export interface AuthContextValue {
   refreshCurrentUser: () => Promise<void>;
   updateUserContext: (user: SessionUser) => void;
   setRole: (role: Role) => void;
+  /** Where the last sign-in went by itself (an accepted invitation), for the page that asked. */
+  lastSignIn: { readonly current: { invitedTo: string | null } };
 }
 
 const AuthContext = createContext<AuthContextValue | null>(null);
@@ -56,6 +58,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
   const queryClient = useQueryClient();
   const refreshRun = useRef<Promise<void> | null>(null);
+  const lastSignIn = useRef<{ invitedTo: string | null }>({ invitedTo: null });
 
   const logoutContext = useCallback(() => {
     setState(SIGNED_OUT);
@@ -78,6 +81,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
 
   const loginUser = useCallback(
     async (credentials: Credentials): Promise<boolean> => {
+      lastSignIn.current = { invitedTo: null };
       let reply: SignInReply;
       try {
         reply = await signIn(credentials);
@@ -87,7 +91,10 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       if (!reply || typeof reply.token !== "string" || !reply.user) return false;
       applySignIn(reply);
       const invited = reply.invited_enterprise?.uuid;
-      if (reply.invite_accepted && invited) navigate(`/c/${invited}/`);
+      if (reply.invite_accepted && invited) {
+        lastSignIn.current = { invitedTo: invited };
+        navigate(`/c/${invited}/`);
+      }
       return true;
     },
     [applySignIn, navigate],
@@ -150,6 +157,7 @@ export function AuthProvider({ children }: { children: ReactNode }) {
       refreshCurrentUser,
       updateUserContext,
       setRole,
+      lastSignIn,
     }),
     [
       state,

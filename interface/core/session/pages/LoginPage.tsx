@@ -12,7 +12,7 @@ import { isEmail } from "./validation";
 export default function LoginPage() {
   const { t } = useTranslation();
   usePageTitle(t("log_in"));
-  const { isAuthenticated, loginUser } = useAuth();
+  const { isAuthenticated, loginUser, lastSignIn } = useAuth();
   const navigate = useNavigate();
   const location = useLocation();
   const { enterprise_uuid: enterpriseUuid } = useParams();
@@ -54,7 +54,6 @@ export default function LoginPage() {
     setBusy(true);
     setFailed(false);
     justSignedIn.current = true;
-    const pathBefore = window.location.pathname;
     const ok = await loginUser({ email: email.trim(), password, invite });
     setBusy(false);
     if (!ok) {
@@ -63,7 +62,7 @@ export default function LoginPage() {
       return;
     }
     // An invitation accepted with the sign-in has already opened its organisation.
-    if (window.location.pathname !== pathBefore) return;
+    if (lastSignIn.current.invitedTo !== null) return;
     const redirect = params.get("redirect");
     // Only paths inside the interface; "//host" would leave it.
     navigate(redirect && redirect.startsWith("/") && !redirect.startsWith("//") ? redirect : "/");
