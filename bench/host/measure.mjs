@@ -71,11 +71,14 @@ async function stopTree(child) {
   }
 }
 
-async function measureHost() {
+async function measureHost(extraEnv = {}) {
   const root = mkdtempSync(join(tmpdir(), "vorn-bench-host-"));
   const logFile = join(root, "data/com.vorn.desktop/logs/Vorn.log");
   const started = performance.now();
-  const child = spawn(hostBinary, [], { env: isolatedEnv(root), stdio: "ignore" });
+  const child = spawn(hostBinary, [], {
+    env: { ...isolatedEnv(root), ...extraEnv },
+    stdio: "ignore",
+  });
   let loadedAt = 0;
   while (!loadedAt) {
     if (existsSync(logFile) && readFileSync(logFile, "utf8").includes("window main loaded")) {
@@ -207,3 +210,22 @@ console.log(
 console.log(
   `host executable: ${(statSync(hostBinary).size / 1024).toFixed(0)} KiB (${hostBinary})`,
 );
+
+// Optional: WebKit's own environment knobs, applied to the host for comparison only.
+if (process.env.BENCH_KNOBS === "1") {
+  const knobs = {
+    "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
+    "system malloc (Malloc=1)": { Malloc: "1" },
+    "no DMA-BUF renderer": { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    "small-RAM heap sizing (512 MB)": { JSC_forceRAMSize: String(512 * 1024 * 1024) },
+  };
+  console.log("\nknobs (host only, median of runs):   start (ms)   PSS (MB)   vs shipped");
+  for (const [name, env] of Object.entries(knobs)) {
+    const xs = [];
+    for (let i = 0; i < runs; i++) xs.push(await measureHost(env));
+    const k = summary(xs);
+    console.log(
+      `${name.padEnd(34)} ${fmt(k.startMs)}      ${fmt(k.pssMb)}     ${(k.pssMb - h.pssMb).toFixed(0)} MB`,
+    );
+  }
+}
