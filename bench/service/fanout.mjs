@@ -8,7 +8,8 @@ import PusherServer from "pusher";
 import WebSocket from "ws";
 
 const [port, secretFile, userId] = process.argv.slice(2);
-const KEY = "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
+const KEY =
+  "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
 const SOCKETS = 1000;
 const EVENTS = 50;
 const channel = `private-user.${userId}`;
@@ -43,7 +44,14 @@ for (let i = 0; i < SOCKETS; i += 100) {
   sockets.push(...(await Promise.all(Array.from({ length: Math.min(100, SOCKETS - i) }, open))));
 }
 
-const publisher = new PusherServer({ appId: "vorn", key: KEY, secret, host: "127.0.0.1", port: String(port), useTLS: false });
+const publisher = new PusherServer({
+  appId: "vorn",
+  key: KEY,
+  secret,
+  host: "127.0.0.1",
+  port: String(port),
+  useTLS: false,
+});
 const lastDelivery = [];
 const perSocket = [];
 for (let n = 0; n < EVENTS; n++) {
@@ -72,7 +80,11 @@ const pct = (values, p) => {
   return sorted[Math.min(sorted.length - 1, Math.ceil((p / 100) * sorted.length) - 1)].toFixed(2);
 };
 console.log(`${SOCKETS} sockets, ${EVENTS} events (time includes the signed HTTP publish request)`);
-console.log(`  publish -> last socket:  p50 ${pct(lastDelivery, 50)} ms   p99 ${pct(lastDelivery, 99)} ms   max ${pct(lastDelivery, 100)} ms`);
-console.log(`  publish -> each socket:  p50 ${pct(perSocket, 50)} ms   p99 ${pct(perSocket, 99)} ms`);
+console.log(
+  `  publish -> last socket:  p50 ${pct(lastDelivery, 50)} ms   p99 ${pct(lastDelivery, 99)} ms   max ${pct(lastDelivery, 100)} ms`,
+);
+console.log(
+  `  publish -> each socket:  p50 ${pct(perSocket, 50)} ms   p99 ${pct(perSocket, 99)} ms`,
+);
 for (const ws of sockets) ws.terminate();
 clearTimeout(deadline);

@@ -53,6 +53,8 @@ done
 for c in 50 200; do
   out=$(wrk -t2 -c$c -d"$DURATION" --timeout 30s --latency -s "$DATA/auth.lua" "$BASE/api/auth")
   summary "POST /api/auth (argon2id), $c connections" "$out"
+  # Sign-ins still queued for the connections wrk just closed would otherwise slow the next run.
+  sleep 12
 done
 
 echo

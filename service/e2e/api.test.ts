@@ -44,41 +44,281 @@ interface Case {
 describe("requests and their answers", () => {
   const cases: Case[] = [
     { name: "health", method: "GET", path: "/api/health", status: 200, fields: ["status"] },
-    { name: "sign in", method: "POST", path: "/api/auth", body: { email: "DEMO@vorn.local", password: "vorn-demo-2026", lang: "en", invite: "abc" }, status: 200, fields: ["user", "token", "role", "permissions", "invite_accepted", "invited_enterprise"] },
-    { name: "sign in, wrong password", method: "POST", path: "/api/auth", body: { email: "demo@vorn.local", password: "wrong-pass-1" }, status: 401, fields: ["message"] },
-    { name: "sign in, unknown address", method: "POST", path: "/api/auth", body: { email: "ghost@vorn.local", password: "vorn-demo-2026" }, status: 401, fields: ["message"] },
-    { name: "sign in, missing fields", method: "POST", path: "/api/auth", body: {}, status: 422, errors: ["email", "password"] },
-    { name: "sign in, malformed JSON", method: "POST", path: "/api/auth", raw: '{"email": "demo@', status: 400, fields: ["message"] },
-    { name: "sign in, JSON that is not an object", method: "POST", path: "/api/auth", raw: "[1,2,3]", status: 400, fields: ["message"] },
-    { name: "sign up, every field wrong", method: "POST", path: "/api/user", body: { name: " ", email: "nope", password: "short", token: null, lang: "pt-BR" }, status: 422, errors: ["name", "email", "password"], fields: ["message", "error"] },
-    { name: "sign up, password without digit", method: "POST", path: "/api/user", body: { name: "A", email: "a1@example.com", password: "abcdefghij", token: null }, status: 422, errors: ["password"] },
-    { name: "sign up, address taken", method: "POST", path: "/api/user", body: { name: "A", email: "demo@VORN.local", password: "abcdefg12" }, status: 422, errors: ["email"] },
-    { name: "exchange, unknown code", method: "POST", path: "/api/auth/exchange-code", body: { code: "unknown" }, status: 422, fields: ["message", "error"] },
-    { name: "exchange, no code", method: "POST", path: "/api/auth/exchange-code", body: {}, status: 422, errors: ["code"] },
-    { name: "reset request, unknown address answers alike", method: "POST", path: "/api/auth/reset-password", body: { email: "ghost@vorn.local", lang: "pt-BR" }, status: 200, fields: ["success", "message"] },
-    { name: "new password, bad token", method: "POST", path: "/api/auth/change-password", body: { token_reset_password: "nope", password: "another-1" }, status: 422, fields: ["message"] },
-    { name: "new password, too short", method: "POST", path: "/api/auth/change-password", body: { token_reset_password: "nope", password: "12345" }, status: 422, errors: ["password"] },
-    { name: "role, no organisation yet", method: "GET", path: "/api/auth/permission?enterprise_id=7", auth: true, status: 404, fields: ["message"] },
-    { name: "role, bad id", method: "GET", path: "/api/auth/permission?enterprise_id=x7", auth: true, status: 422, errors: ["enterprise_id"] },
-    { name: "role, signed out", method: "GET", path: "/api/auth/permission?enterprise_id=7", status: 401 },
-    { name: "last enterprise", method: "GET", path: "/api/users/last-enterprise", auth: true, status: 200, fields: ["last_enterprise_uuid", "current_enterprise_uuid", "user", "invite_accepted", "invited_enterprise"] },
-    { name: "verify currents", method: "GET", path: "/api/users/verify-currents", auth: true, status: 200, fields: ["last_enterprise_uuid", "user"] },
-    { name: "last enterprise, signed out", method: "GET", path: "/api/users/last-enterprise", status: 401 },
-    { name: "reload own user", method: "GET", path: () => `/api/user/${demoId}`, auth: true, status: 200, fields: ["user"] },
-    { name: "reload another user", method: "GET", path: () => `/api/user/${demoId + 1000}`, auth: true, status: 404 },
+    {
+      name: "sign in",
+      method: "POST",
+      path: "/api/auth",
+      body: { email: "DEMO@vorn.local", password: "vorn-demo-2026", lang: "en", invite: "abc" },
+      status: 200,
+      fields: ["user", "token", "role", "permissions", "invite_accepted", "invited_enterprise"],
+    },
+    {
+      name: "sign in, wrong password",
+      method: "POST",
+      path: "/api/auth",
+      body: { email: "demo@vorn.local", password: "wrong-pass-1" },
+      status: 401,
+      fields: ["message"],
+    },
+    {
+      name: "sign in, unknown address",
+      method: "POST",
+      path: "/api/auth",
+      body: { email: "ghost@vorn.local", password: "vorn-demo-2026" },
+      status: 401,
+      fields: ["message"],
+    },
+    {
+      name: "sign in, missing fields",
+      method: "POST",
+      path: "/api/auth",
+      body: {},
+      status: 422,
+      errors: ["email", "password"],
+    },
+    {
+      name: "sign in, malformed JSON",
+      method: "POST",
+      path: "/api/auth",
+      raw: '{"email": "demo@',
+      status: 400,
+      fields: ["message"],
+    },
+    {
+      name: "sign in, JSON that is not an object",
+      method: "POST",
+      path: "/api/auth",
+      raw: "[1,2,3]",
+      status: 400,
+      fields: ["message"],
+    },
+    {
+      name: "sign up, every field wrong",
+      method: "POST",
+      path: "/api/user",
+      body: { name: " ", email: "nope", password: "short", token: null, lang: "pt-BR" },
+      status: 422,
+      errors: ["name", "email", "password"],
+      fields: ["message", "error"],
+    },
+    {
+      name: "sign up, password without digit",
+      method: "POST",
+      path: "/api/user",
+      body: { name: "A", email: "a1@example.com", password: "abcdefghij", token: null },
+      status: 422,
+      errors: ["password"],
+    },
+    {
+      name: "sign up, address taken",
+      method: "POST",
+      path: "/api/user",
+      body: { name: "A", email: "demo@VORN.local", password: "abcdefg12" },
+      status: 422,
+      errors: ["email"],
+    },
+    {
+      name: "exchange, unknown code",
+      method: "POST",
+      path: "/api/auth/exchange-code",
+      body: { code: "unknown" },
+      status: 422,
+      fields: ["message", "error"],
+    },
+    {
+      name: "exchange, no code",
+      method: "POST",
+      path: "/api/auth/exchange-code",
+      body: {},
+      status: 422,
+      errors: ["code"],
+    },
+    {
+      name: "reset request, unknown address answers alike",
+      method: "POST",
+      path: "/api/auth/reset-password",
+      body: { email: "ghost@vorn.local", lang: "pt-BR" },
+      status: 200,
+      fields: ["success", "message"],
+    },
+    {
+      name: "new password, bad token",
+      method: "POST",
+      path: "/api/auth/change-password",
+      body: { token_reset_password: "nope", password: "another-1" },
+      status: 422,
+      fields: ["message"],
+    },
+    {
+      name: "new password, too short",
+      method: "POST",
+      path: "/api/auth/change-password",
+      body: { token_reset_password: "nope", password: "12345" },
+      status: 422,
+      errors: ["password"],
+    },
+    {
+      name: "role, no organisation yet",
+      method: "GET",
+      path: "/api/auth/permission?enterprise_id=7",
+      auth: true,
+      status: 404,
+      fields: ["message"],
+    },
+    {
+      name: "role, bad id",
+      method: "GET",
+      path: "/api/auth/permission?enterprise_id=x7",
+      auth: true,
+      status: 422,
+      errors: ["enterprise_id"],
+    },
+    {
+      name: "role, signed out",
+      method: "GET",
+      path: "/api/auth/permission?enterprise_id=7",
+      status: 401,
+    },
+    {
+      name: "last enterprise",
+      method: "GET",
+      path: "/api/users/last-enterprise",
+      auth: true,
+      status: 200,
+      fields: [
+        "last_enterprise_uuid",
+        "current_enterprise_uuid",
+        "user",
+        "invite_accepted",
+        "invited_enterprise",
+      ],
+    },
+    {
+      name: "verify currents",
+      method: "GET",
+      path: "/api/users/verify-currents",
+      auth: true,
+      status: 200,
+      fields: ["last_enterprise_uuid", "user"],
+    },
+    {
+      name: "last enterprise, signed out",
+      method: "GET",
+      path: "/api/users/last-enterprise",
+      status: 401,
+    },
+    {
+      name: "reload own user",
+      method: "GET",
+      path: () => `/api/user/${demoId}`,
+      auth: true,
+      status: 200,
+      fields: ["user"],
+    },
+    {
+      name: "reload another user",
+      method: "GET",
+      path: () => `/api/user/${demoId + 1000}`,
+      auth: true,
+      status: 404,
+    },
     { name: "reload, bad token", method: "GET", path: () => `/api/user/${demoId}`, status: 401 },
-    { name: "verification mail, already verified", method: "POST", path: "/api/email/verification-notification", auth: true, status: 200, fields: ["message"] },
-    { name: "change e-mail, already verified", method: "PUT", path: "/api/user/email", body: { email: "x@example.com" }, auth: true, status: 403 },
-    { name: "language, read", method: "GET", path: "/api/user-language", auth: true, status: 200, fields: ["message"] },
-    { name: "language, unsupported", method: "POST", path: "/api/user-language", body: { language: "klingon" }, auth: true, status: 422, errors: ["language"] },
-    { name: "language, signed out", method: "POST", path: "/api/user-language", body: { language: "en" }, status: 401 },
-    { name: "channel auth, own user channel", method: "POST", path: "/api/broadcasting/auth", body: () => ({ socket_id: "123.456", channel_name: `private-user.${demoId}` }), auth: true, status: 200, fields: ["auth"] },
-    { name: "channel auth, someone else's channel", method: "POST", path: "/api/broadcasting/auth", body: () => ({ socket_id: "123.456", channel_name: `private-user.${demoId + 1}` }), auth: true, status: 403 },
-    { name: "channel auth, organisation channel before organisations exist", method: "POST", path: "/api/broadcasting/auth", body: { socket_id: "1.2", channel_name: "private-enterprise.1" }, auth: true, status: 403 },
-    { name: "channel auth, bad socket id", method: "POST", path: "/api/broadcasting/auth", body: { socket_id: "abc", channel_name: "private-user.1" }, auth: true, status: 422, errors: ["socket_id"] },
-    { name: "channel auth, signed out", method: "POST", path: "/api/broadcasting/auth", body: { socket_id: "1.2", channel_name: "private-user.1" }, status: 401 },
-    { name: "unknown route", method: "GET", path: "/api/nowhere", status: 404, fields: ["message"] },
-    { name: "wrong method", method: "DELETE", path: "/api/user-language", auth: true, status: 405, fields: ["message"] },
+    {
+      name: "verification mail, already verified",
+      method: "POST",
+      path: "/api/email/verification-notification",
+      auth: true,
+      status: 200,
+      fields: ["message"],
+    },
+    {
+      name: "change e-mail, already verified",
+      method: "PUT",
+      path: "/api/user/email",
+      body: { email: "x@example.com" },
+      auth: true,
+      status: 403,
+    },
+    {
+      name: "language, read",
+      method: "GET",
+      path: "/api/user-language",
+      auth: true,
+      status: 200,
+      fields: ["message"],
+    },
+    {
+      name: "language, unsupported",
+      method: "POST",
+      path: "/api/user-language",
+      body: { language: "klingon" },
+      auth: true,
+      status: 422,
+      errors: ["language"],
+    },
+    {
+      name: "language, signed out",
+      method: "POST",
+      path: "/api/user-language",
+      body: { language: "en" },
+      status: 401,
+    },
+    {
+      name: "channel auth, own user channel",
+      method: "POST",
+      path: "/api/broadcasting/auth",
+      body: () => ({ socket_id: "123.456", channel_name: `private-user.${demoId}` }),
+      auth: true,
+      status: 200,
+      fields: ["auth"],
+    },
+    {
+      name: "channel auth, someone else's channel",
+      method: "POST",
+      path: "/api/broadcasting/auth",
+      body: () => ({ socket_id: "123.456", channel_name: `private-user.${demoId + 1}` }),
+      auth: true,
+      status: 403,
+    },
+    {
+      name: "channel auth, organisation channel before organisations exist",
+      method: "POST",
+      path: "/api/broadcasting/auth",
+      body: { socket_id: "1.2", channel_name: "private-enterprise.1" },
+      auth: true,
+      status: 403,
+    },
+    {
+      name: "channel auth, bad socket id",
+      method: "POST",
+      path: "/api/broadcasting/auth",
+      body: { socket_id: "abc", channel_name: "private-user.1" },
+      auth: true,
+      status: 422,
+      errors: ["socket_id"],
+    },
+    {
+      name: "channel auth, signed out",
+      method: "POST",
+      path: "/api/broadcasting/auth",
+      body: { socket_id: "1.2", channel_name: "private-user.1" },
+      status: 401,
+    },
+    {
+      name: "unknown route",
+      method: "GET",
+      path: "/api/nowhere",
+      status: 404,
+      fields: ["message"],
+    },
+    {
+      name: "wrong method",
+      method: "DELETE",
+      path: "/api/user-language",
+      auth: true,
+      status: 405,
+      fields: ["message"],
+    },
   ];
 
   it.each(cases)("$name", async (c) => {
@@ -93,7 +333,8 @@ describe("requests and their answers", () => {
     expect(reply.headers.get("content-type")).toContain("application/json");
     if (c.status >= 400) expect(typeof reply.body.message).toBe("string");
     for (const f of c.fields ?? []) expect(reply.body, f).toHaveProperty(f);
-    for (const f of c.errors ?? []) expect((reply.body.errors as Record<string, string[]>)[f]?.length, f).toBeGreaterThan(0);
+    for (const f of c.errors ?? [])
+      expect((reply.body.errors as Record<string, string[]>)[f]?.length, f).toBeGreaterThan(0);
   });
 });
 
@@ -116,7 +357,9 @@ describe("account flows", () => {
     const again = await call(base, "POST", "/api/auth/exchange-code", { body: { code } });
     expect(again.status).toBe(422);
 
-    const signIn = await call(base, "POST", "/api/auth", { body: { email, password, lang: "pt-BR" } });
+    const signIn = await call(base, "POST", "/api/auth", {
+      body: { email, password, lang: "pt-BR" },
+    });
     expect(signIn.status).toBe(200);
     const token = signIn.body.token as string;
     const user = signIn.body.user as { id: number; email_verified_at: string | null };
@@ -126,36 +369,80 @@ describe("account flows", () => {
     expect((reloaded.body.user as { email: string }).email).toBe(email);
     expect(reloaded.body.user).not.toHaveProperty("password_hash");
 
-    const language = await call(base, "POST", "/api/user-language", { token, body: { language: "en" } });
+    const language = await call(base, "POST", "/api/user-language", {
+      token,
+      body: { language: "en" },
+    });
     expect(language.status).toBe(200);
     expect((await call(base, "GET", "/api/user-language", { token })).body.message).toBe("en");
   });
 
   it("changes the unverified address and resends the verification", async () => {
     const signUp = await call(base, "POST", "/api/user", {
-      body: { name: "Troca", email: "troca@example.com", password: "segredo-123", token: null, lang: "en" },
+      body: {
+        name: "Troca",
+        email: "troca@example.com",
+        password: "segredo-123",
+        token: null,
+        lang: "en",
+      },
     });
     expect(signUp.status).toBe(201);
     const oldCode = mailedToken(service.dataDir, "troca@example.com", "/email-verified");
-    const token = (await call(base, "POST", "/api/auth", { body: { email: "troca@example.com", password: "segredo-123" } })).body.token as string;
-    const changed = await call(base, "PUT", "/api/user/email", { token, body: { email: "troca2@example.com" } });
+    const token = (
+      await call(base, "POST", "/api/auth", {
+        body: { email: "troca@example.com", password: "segredo-123" },
+      })
+    ).body.token as string;
+    const changed = await call(base, "PUT", "/api/user/email", {
+      token,
+      body: { email: "troca2@example.com" },
+    });
     expect(changed.status).toBe(200);
-    expect((await call(base, "POST", "/api/email/verification-notification", { token })).status).toBe(200);
-    expect((await call(base, "POST", "/api/auth/exchange-code", { body: { code: oldCode } })).status).toBe(422);
+    expect(
+      (await call(base, "POST", "/api/email/verification-notification", { token })).status,
+    ).toBe(200);
+    expect(
+      (await call(base, "POST", "/api/auth/exchange-code", { body: { code: oldCode } })).status,
+    ).toBe(422);
     const newCode = mailedToken(service.dataDir, "troca2@example.com", "/email-verified");
-    expect((await call(base, "POST", "/api/auth/exchange-code", { body: { code: newCode } })).status).toBe(200);
+    expect(
+      (await call(base, "POST", "/api/auth/exchange-code", { body: { code: newCode } })).status,
+    ).toBe(200);
   });
 
   it("resets a password once through the mailed link", async () => {
-    await call(base, "POST", "/api/user", { body: { name: "Reset", email: "reset@example.com", password: "segredo-123" } });
-    const oldToken = (await call(base, "POST", "/api/auth", { body: { email: "reset@example.com", password: "segredo-123" } })).body.token as string;
-    expect((await call(base, "POST", "/api/auth/reset-password", { body: { email: "reset@example.com", lang: "pt-BR" } })).status).toBe(200);
+    await call(base, "POST", "/api/user", {
+      body: { name: "Reset", email: "reset@example.com", password: "segredo-123" },
+    });
+    const oldToken = (
+      await call(base, "POST", "/api/auth", {
+        body: { email: "reset@example.com", password: "segredo-123" },
+      })
+    ).body.token as string;
+    expect(
+      (
+        await call(base, "POST", "/api/auth/reset-password", {
+          body: { email: "reset@example.com", lang: "pt-BR" },
+        })
+      ).status,
+    ).toBe(200);
     const code = mailedToken(service.dataDir, "reset@example.com", "/reset-password");
     const change = { token_reset_password: code, password: "nova-senha" };
-    expect((await call(base, "POST", "/api/auth/change-password", { body: change })).status).toBe(200);
-    expect((await call(base, "POST", "/api/auth/change-password", { body: change })).status).toBe(422);
+    expect((await call(base, "POST", "/api/auth/change-password", { body: change })).status).toBe(
+      200,
+    );
+    expect((await call(base, "POST", "/api/auth/change-password", { body: change })).status).toBe(
+      422,
+    );
     expect((await call(base, "GET", "/api/user-language", { token: oldToken })).status).toBe(401);
-    expect((await call(base, "POST", "/api/auth", { body: { email: "reset@example.com", password: "nova-senha" } })).status).toBe(200);
+    expect(
+      (
+        await call(base, "POST", "/api/auth", {
+          body: { email: "reset@example.com", password: "nova-senha" },
+        })
+      ).status,
+    ).toBe(200);
   });
 });
 
@@ -188,7 +475,9 @@ describe("transport", () => {
   it("answers garbage on the socket with 400", async () => {
     const text = await new Promise<string>((resolve) => {
       let data = "";
-      const socket = connect(service.port, "127.0.0.1", () => socket.write("NOT HTTP AT ALL\r\n\r\n"));
+      const socket = connect(service.port, "127.0.0.1", () =>
+        socket.write("NOT HTTP AT ALL\r\n\r\n"),
+      );
       socket.on("data", (d) => (data += d.toString()));
       socket.on("close", () => resolve(data));
     });
@@ -199,14 +488,20 @@ describe("transport", () => {
     for (const origin of ["app://localhost", "http://127.0.0.1:5173", "http://localhost:3000"]) {
       const pre = await fetch(`${base}/api/auth`, {
         method: "OPTIONS",
-        headers: { Origin: origin, "Access-Control-Request-Method": "POST", "Access-Control-Request-Headers": "authorization,content-type,x-enterprise-id" },
+        headers: {
+          Origin: origin,
+          "Access-Control-Request-Method": "POST",
+          "Access-Control-Request-Headers": "authorization,content-type,x-enterprise-id",
+        },
       });
       expect(pre.status, origin).toBe(204);
       expect(pre.headers.get("access-control-allow-origin")).toBe(origin);
       expect(pre.headers.get("access-control-allow-credentials")).toBe("true");
       expect(pre.headers.get("access-control-allow-headers")).toContain("X-Environment-Id");
     }
-    const foreign = await fetch(`${base}/api/health`, { headers: { Origin: "https://evil.example" } });
+    const foreign = await fetch(`${base}/api/health`, {
+      headers: { Origin: "https://evil.example" },
+    });
     expect(foreign.headers.get("access-control-allow-origin")).toBeNull();
   });
 

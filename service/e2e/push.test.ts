@@ -9,7 +9,8 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { freePort, startService, type RunningService } from "../../e2e-support/service";
 import { call } from "./support";
 
-const KEY = "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
+const KEY =
+  "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
 
 let service: RunningService;
 let token: string;
@@ -58,7 +59,14 @@ function waitFor<T>(register: (done: (value: T) => void) => void, label: string)
 }
 
 /** Raw socket helper: connects and collects parsed frames. */
-async function rawSocket(path: string): Promise<{ ws: WebSocket; frames: Array<Record<string, unknown>>; next: (event: string) => Promise<Record<string, unknown>>; closed: Promise<number> }> {
+async function rawSocket(
+  path: string,
+): Promise<{
+  ws: WebSocket;
+  frames: Array<Record<string, unknown>>;
+  next: (event: string) => Promise<Record<string, unknown>>;
+  closed: Promise<number>;
+}> {
   const ws = new WebSocket(`ws://127.0.0.1:${service.port}${path}`);
   const frames: Array<Record<string, unknown>> = [];
   const waiters: Array<{ event: string; resolve: (f: Record<string, unknown>) => void }> = [];
@@ -77,13 +85,20 @@ async function rawSocket(path: string): Promise<{ ws: WebSocket; frames: Array<R
       frames.splice(frames.indexOf(seen), 1);
       return Promise.resolve(seen);
     }
-    return waitFor<Record<string, unknown>>((done) => waiters.push({ event, resolve: done }), event);
+    return waitFor<Record<string, unknown>>(
+      (done) => waiters.push({ event, resolve: done }),
+      event,
+    );
   };
   return { ws, frames, next, closed };
 }
 
 beforeAll(async () => {
-  service = await startService({ port: await freePort(), seedDemo: true, extraArgs: ["--fast-password-hashing"] });
+  service = await startService({
+    port: await freePort(),
+    seedDemo: true,
+    extraArgs: ["--fast-password-hashing"],
+  });
   const signIn = await call(service.url, "POST", "/api/auth", {
     body: { email: "demo@vorn.local", password: "vorn-demo-2026", lang: "pt-BR" },
   });
@@ -109,13 +124,27 @@ describe("push endpoint with real peers", () => {
   it("delivers an event published by the server library to the user's private channel", async () => {
     const pusher = client(token);
     const channel = pusher.subscribe(`private-user.${userId}`);
-    await waitFor<void>((done) => channel.bind("pusher:subscription_succeeded", () => done()), "subscription");
-    const received = waitFor<unknown>((done) => channel.bind("user.invite.received", done), "event");
+    await waitFor<void>(
+      (done) => channel.bind("pusher:subscription_succeeded", () => done()),
+      "subscription",
+    );
+    const received = waitFor<unknown>(
+      (done) => channel.bind("user.invite.received", done),
+      "event",
+    );
     await publisher.trigger(`private-user.${userId}`, "user.invite.received", {
-      data: { invite_uuid: "1b4e28ba-2fa1-41d2-883f-0016d3cca427", enterprise_name: "Acme", sender_name: "Ana" },
+      data: {
+        invite_uuid: "1b4e28ba-2fa1-41d2-883f-0016d3cca427",
+        enterprise_name: "Acme",
+        sender_name: "Ana",
+      },
     });
     expect(await received).toEqual({
-      data: { invite_uuid: "1b4e28ba-2fa1-41d2-883f-0016d3cca427", enterprise_name: "Acme", sender_name: "Ana" },
+      data: {
+        invite_uuid: "1b4e28ba-2fa1-41d2-883f-0016d3cca427",
+        enterprise_name: "Acme",
+        sender_name: "Ana",
+      },
     });
   });
 
@@ -140,7 +169,12 @@ describe("push endpoint with real peers", () => {
       token,
       body: { socket_id: "1.1", channel_name: `private-user.${userId}` },
     });
-    socket.ws.send(JSON.stringify({ event: "pusher:subscribe", data: { channel: `private-user.${userId}`, auth: other.body.auth } }));
+    socket.ws.send(
+      JSON.stringify({
+        event: "pusher:subscribe",
+        data: { channel: `private-user.${userId}`, auth: other.body.auth },
+      }),
+    );
     const refused = await socket.next("pusher:subscription_error");
     expect(refused.channel).toBe(`private-user.${userId}`);
     expect(socket_id).toMatch(/^\d+\.\d+$/);
@@ -169,9 +203,41 @@ describe("push endpoint with real peers", () => {
 
   it("refuses unsigned or mis-signed publish requests", async () => {
     const body = JSON.stringify({ name: "x", channel: `private-user.${userId}`, data: "{}" });
-    const unsigned = await fetch(`${service.url}/apps/vorn/events`, { method: "POST", headers: { "Content-Type": "application/json" }, body });
+    const unsigned = await fetch(`${service.url}/apps/vorn/events`, {
+      method: "POST",
+      headers: { "Content-Type": "application/json" },
+      body,
+    });
     expect(unsigned.status).toBe(401);
-    const wrongSecret = new PusherServer({ appId: "vorn", key: KEY, secret: "0".repeat(64), host: "127.0.0.1", port: String(service.port), useTLS: false });
-    await expect(wrongSecret.trigger(`private-user.${userId}`, "x", {})).rejects.toMatchObject({ status: 401 });
+    const wrongSecret = new PusherServer({
+      appId: "vorn",
+      key: KEY,
+      secret: "0".repeat(64),
+      host: "127.0.0.1",
+      port: String(service.port),
+      useTLS: false,
+    });
+    await expect(wrongSecret.trigger(`private-user.${userId}`, "x", {})).rejects.toMatchObject({
+      status: 401,
+    });
+  });
+});
+
+describe("stopping", () => {
+  it("closes push connections with 'going away' and exits cleanly on SIGTERM", async () => {
+    const own = await startService({
+      port: await freePort(),
+      extraArgs: ["--fast-password-hashing"],
+    });
+    const ws = new WebSocket(`ws://127.0.0.1:${own.port}/app/${KEY}?protocol=7`);
+    const closed = new Promise<number>((resolve) => ws.on("close", (code) => resolve(code)));
+    await new Promise((resolve) => ws.once("message", resolve));
+    const exited = new Promise<number | null>((resolve) =>
+      own.process.once("exit", (code) => resolve(code)),
+    );
+    own.process.kill("SIGTERM");
+    expect(await closed).toBe(1001);
+    expect(await exited).toBe(0);
+    await own.stop();
   });
 });

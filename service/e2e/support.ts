@@ -27,7 +27,7 @@ export async function call(
   if (options.token) headers.Authorization = `Bearer ${options.token}`;
   const res = await fetch(`${base}${path}`, { method, headers, body });
   const text = await res.text();
-  let parsed: Record<string, unknown> = {};
+  let parsed: Record<string, unknown>;
   try {
     parsed = text ? (JSON.parse(text) as Record<string, unknown>) : {};
   } catch {
