@@ -97,11 +97,26 @@ Status swap_in(const fs::path& staging, const fs::path& directory, const fs::pat
 
 }  // namespace
 
+Result<InstallLayout> layout_of(const fs::path& program) {
+  const fs::path directory = program.parent_path();
+  const std::string name = directory.filename().string();
+  for (const std::string_view suffix : {".previous", ".staging"}) {
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+      // A relaunch that did not pick up the installed version: installing from here would
+      // nest updates inside the kept copy.
+      return Error{"this program runs from `" + directory.string() +
+                   "`, not from an installed version; updates are off until the installed one "
+                   "is started"};
+    }
+  }
+  return InstallLayout{directory, program.filename()};
+}
+
 Result<InstallLayout> running_layout() {
   std::error_code error;
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return Error{"cannot find the running program: " + error.message()};
-  return InstallLayout{self.parent_path(), self.filename()};
+  return layout_of(self);
 }
 
 fs::path staging_directory(const fs::path& directory) {

@@ -16,7 +16,10 @@ struct InstallLayout {
   std::filesystem::path executable;  // the program inside it, relative to `directory`
 };
 
-// The layout of the running program: its own directory and file name.
+// The layout of a program at `program`: its directory and file name. Fails for a program inside
+// a kept previous version or a staging directory, which are no installations.
+Result<InstallLayout> layout_of(const std::filesystem::path& program);
+// The layout of the running program.
 Result<InstallLayout> running_layout();
 
 std::filesystem::path staging_directory(const std::filesystem::path& directory);

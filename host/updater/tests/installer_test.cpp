@@ -148,6 +148,27 @@ TEST_F(InstallArchive, RefusesUnusableInstallDirectories) {
 namespace vorn::updater {
 namespace {
 
+TEST(RunningLayout, TellsInstallationsFromKeptCopies) {
+  const struct {
+    const char* program;
+    const char* directory;  // empty: not an installation
+  } cases[] = {
+      {"/opt/vorn/vorn", "/opt/vorn"},
+      {"/home/ana/.local/share/vorn-app/bin/vorn", "/home/ana/.local/share/vorn-app/bin"},
+      {"/opt/vorn.previous/vorn", ""},
+      {"/opt/vorn.staging/vorn", ""},
+      {"/opt/vorn.previously/vorn", "/opt/vorn.previously"},
+  };
+  for (const auto& c : cases) {
+    auto layout = layout_of(c.program);
+    EXPECT_EQ(layout.ok(), *c.directory != '\0') << c.program;
+    if (layout) {
+      EXPECT_EQ(layout->directory, c.directory);
+      EXPECT_EQ(layout->executable, std::filesystem::path(c.program).filename());
+    }
+  }
+}
+
 TEST(RunningLayout, NamesTheRunningProgramAndItsFolder) {
   auto layout = running_layout();
   ASSERT_TRUE(layout) << layout.error();
