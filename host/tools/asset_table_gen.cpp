@@ -86,7 +86,8 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> contents;
-    std::uint64_t hash = 1469598103934665603ull;
+    // Bump when the output format changes, so old outputs are regenerated.
+    std::uint64_t hash = fnv1a(1469598103934665603ull, "asset-table-v1");
     for (const auto& input : inputs) {
       contents.push_back(read_all(input.file));
       hash = fnv1a(fnv1a(hash, input.url_path), contents.back());

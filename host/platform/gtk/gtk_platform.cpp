@@ -204,7 +204,7 @@ Status GtkPlatform::create_window(const WindowSpec& spec, const std::string& bri
   gtk_window_set_title(GTK_WINDOW(window_), spec.title.c_str());
 
   GObjectPtr<GtkCssProvider> css(gtk_css_provider_new());
-  GString_ text(g_strdup_printf(kWindowCss, spec.background.c_str()));
+  GCharPtr text(g_strdup_printf(kWindowCss, spec.background.c_str()));
   gtk_css_provider_load_from_data(css.get(), text.get(), -1, nullptr);
   gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window_),
                                             GTK_STYLE_PROVIDER(css.get()),

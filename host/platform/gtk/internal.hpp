@@ -25,7 +25,7 @@ using GObjectPtr = std::unique_ptr<T, GObjectDeleter<T>>;
 struct GFreeDeleter {
   void operator()(void* p) const { g_free(p); }
 };
-using GString_ = std::unique_ptr<char, GFreeDeleter>;
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 
 // Hands a std::function to a GLib source; the source owns it.
 guint add_main_task(std::function<void()> task, guint delay_ms);

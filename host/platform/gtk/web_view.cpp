@@ -54,7 +54,7 @@ void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result
   auto* platform = self(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value) || !platform->view()) return;
-  GString_ text(jsc_value_to_string(value));
+  GCharPtr text(jsc_value_to_string(value));
   const char* uri = webkit_web_view_get_uri(platform->view());
   platform->delegate()->on_page_message("main", uri ? uri : "", text.get());
 }
@@ -129,7 +129,7 @@ void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gin
   std::vector<std::string> paths;
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
     for (gchar** uri = uris; *uri; ++uri) {
-      if (GString_ path{g_filename_from_uri(*uri, nullptr, nullptr)})
+      if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)})
         paths.emplace_back(path.get());
     }
     g_strfreev(uris);
