@@ -56,7 +56,17 @@ describe("session pages against the local service", () => {
       await page.waitForURL("**/verify-email");
       expect(await stored(page, "vorn_show_welcome_onboarding")).toBe("1");
 
-      const link = await waitForMailLink(service.dataDir, email, "/email-verified");
+      await waitForMailLink(service.dataDir, email, "/email-verified");
+
+      // Asking for the mail again sends a second one and holds the button for the cooldown.
+      await page.getByRole("button", { name: pt("resend_verification_email") }).click();
+      await page.getByText(pt("verification_email_sent")).waitFor();
+      const resend = page.locator("button", {
+        hasText: pt("resend_email_in").split("{{")[0].trim(),
+      });
+      expect(await resend.isDisabled()).toBe(true);
+      expect(Number(await stored(page, "verifyEmailCooldown"))).toBeGreaterThan(Date.now());
+      const link = await waitForMailLink(service.dataDir, email, "/email-verified", 1);
       await page.goto(link);
       await page.waitForURL(
         (url) => !url.pathname.startsWith("/email-verified") && url.pathname !== "/",
