@@ -21,7 +21,10 @@ const deadline = setTimeout(() => {
 
 function open() {
   return new Promise((resolve, reject) => {
-    const ws = new WebSocket(`ws://127.0.0.1:${port}/app/${KEY}?protocol=7&client=bench`);
+    const ws = new WebSocket(`ws://127.0.0.1:${port}/app/${KEY}?protocol=7&client=bench`, {
+      perMessageDeflate: false,
+      skipUTF8Validation: true,
+    });
     ws.on("error", reject);
     ws.on("message", function first(raw) {
       const frame = JSON.parse(raw.toString());
@@ -54,21 +57,22 @@ const publisher = new PusherServer({
 });
 const lastDelivery = [];
 const perSocket = [];
-for (let n = 0; n < EVENTS; n++) {
-  let remaining = sockets.length;
-  const started = performance.now();
-  const all = new Promise((resolve) => {
-    for (const ws of sockets) {
-      const onMessage = (raw) => {
-        const frame = JSON.parse(raw.toString());
-        if (frame.event !== "bench.tick") return;
-        ws.off("message", onMessage);
-        perSocket.push(performance.now() - started);
-        if (--remaining === 0) resolve();
-      };
-      ws.on("message", onMessage);
-    }
+// One listener per socket for the whole run; it only looks for the event name, so the client
+// spends as little as possible per frame and the figures reflect the service.
+let started = 0;
+let remaining = 0;
+let allDelivered = () => {};
+for (const ws of sockets) {
+  ws.on("message", (raw) => {
+    if (!raw.includes('"bench.tick"')) return;
+    perSocket.push(performance.now() - started);
+    if (--remaining === 0) allDelivered();
   });
+}
+for (let n = 0; n < EVENTS; n++) {
+  remaining = sockets.length;
+  const all = new Promise((resolve) => (allDelivered = resolve));
+  started = performance.now();
   await publisher.trigger(channel, "bench.tick", { n });
   await all;
   lastDelivery.push(performance.now() - started);
