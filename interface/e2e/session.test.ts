@@ -91,6 +91,22 @@ describe("session pages against the local service", () => {
     });
   });
 
+  it("signing up with an address in use shows the service's message under the e-mail field", async () => {
+    await withPage(async (page) => {
+      await page.goto("/sign-up");
+      await page.locator("#signup-name").fill("Outra Pessoa");
+      await page.locator("#signup-email").fill(DEMO.email);
+      await page.locator("#signup-password").fill("segredo123");
+      await page.locator("#signup-confirm").fill("segredo123");
+      await page.locator('input[name="terms"]').check();
+      await page.locator('form button[type="submit"]').click();
+      await page.locator("#signup-email-error").waitFor();
+      expect((await page.locator("#signup-email-error").textContent())?.trim()).not.toBe("");
+      expect(new URL(page.url()).pathname).toBe("/sign-up");
+      expect(await stored(page, "token")).toBeNull();
+    });
+  });
+
   it("a wrong password shows the incorrect-login alert and stays signed out", async () => {
     await withPage(async (page) => {
       await signIn(page, DEMO.email, "not-the-password");
