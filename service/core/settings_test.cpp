@@ -1,0 +1,60 @@
+#include "core/settings.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace vorn {
+namespace {
+
+ParsedSettings parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "vorn-service");
+  return parse_command_line(static_cast<int>(args.size()), args.data(), "/web");
+}
+
+TEST(Settings, DefaultsServeLoopbackWithTheBuiltInterface) {
+  const auto parsed = parse({"--data", "/tmp/d"});
+  ASSERT_TRUE(parsed.settings);
+  EXPECT_EQ(parsed.settings->host, "127.0.0.1");
+  EXPECT_EQ(parsed.settings->port, 8787);
+  EXPECT_EQ(parsed.settings->web_dir, "/web");
+  EXPECT_EQ(parsed.settings->public_url, "http://127.0.0.1:8787");
+  EXPECT_EQ(parsed.settings->push_key.size(), 86u);
+  EXPECT_TRUE(parsed.settings->cors_loopback_dev);
+}
+
+TEST(Settings, ReadsOptionsAndRefusesBadOnes) {
+  const auto parsed = parse({"--listen", "0.0.0.0:9000", "--seed-demo", "--cors-origin",
+                             "https://app.example", "--no-dev-origins", "--threads", "4",
+                             "--push-key", "k", "--public-url", "https://vorn.example"});
+  ASSERT_TRUE(parsed.settings);
+  EXPECT_EQ(parsed.settings->host, "0.0.0.0");
+  EXPECT_EQ(parsed.settings->port, 9000);
+  EXPECT_TRUE(parsed.settings->seed_demo);
+  EXPECT_EQ(parsed.settings->cors_origins.back(), "https://app.example");
+  EXPECT_FALSE(parsed.settings->cors_loopback_dev);
+  EXPECT_EQ(parsed.settings->threads, 4);
+  EXPECT_EQ(parsed.settings->public_url, "https://vorn.example");
+  EXPECT_EQ(parse({"--listen", "[::1]:8080"}).settings->host, "::1");
+
+  const std::vector<std::vector<const char*>> bad = {
+      {"--listen", "8787"},
+      {"--listen", "host:99999"},
+      {"--listen", "host:80x"},
+      {"--threads", "0"},
+      {"--threads", "many"},
+      {"--body-limit", "10"},
+      {"--push-key", ""},
+      {"--data"},
+      {"--unknown"},
+  };
+  for (const auto& args : bad) {
+    const auto result = parse(args);
+    EXPECT_FALSE(result.settings) << args.front();
+    EXPECT_FALSE(result.message.empty());
+  }
+  EXPECT_TRUE(parse({"--help"}).help);
+}
+
+}  // namespace
+}  // namespace vorn
