@@ -17,6 +17,7 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
   --public-url URL         base address of links in mails (default http://HOST:PORT)
   --push-key KEY           application key of the push endpoint
   --push-app-id ID         application id of the signed publish API (default vorn)
+  --activity-timeout SECONDS  push connections idle this long get a ping (default 120)
   --cors-origin ORIGIN     another allowed browser origin (repeatable)
   --no-dev-origins         refuse the loopback development origins http://127.0.0.1:* and
                            http://localhost:*
@@ -90,6 +91,11 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
         if (s.push_key.empty()) return fail("--push-key must not be empty");
       } else if (arg == "--push-app-id") {
         s.push_app_id = std::string(*v);
+      } else if (arg == "--activity-timeout") {
+        if (!parse_number(*v, s.activity_timeout) || s.activity_timeout < 1 ||
+            s.activity_timeout > 3600) {
+          return fail("--activity-timeout expects 1 to 3600");
+        }
       } else if (arg == "--cors-origin") {
         s.cors_origins.emplace_back(*v);
       } else if (arg == "--threads") {

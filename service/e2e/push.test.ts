@@ -59,9 +59,7 @@ function waitFor<T>(register: (done: (value: T) => void) => void, label: string)
 }
 
 /** Raw socket helper: connects and collects parsed frames. */
-async function rawSocket(
-  path: string,
-): Promise<{
+async function rawSocket(path: string): Promise<{
   ws: WebSocket;
   frames: Array<Record<string, unknown>>;
   next: (event: string) => Promise<Record<string, unknown>>;
@@ -239,5 +237,30 @@ describe("stopping", () => {
     expect(await closed).toBe(1001);
     expect(await exited).toBe(0);
     await own.stop();
+  });
+});
+
+describe("keep-alive", () => {
+  it("pings a push connection that stays quiet for the activity timeout", async () => {
+    const own = await startService({
+      port: await freePort(),
+      extraArgs: ["--activity-timeout", "1"],
+    });
+    try {
+      const ws = new WebSocket(`ws://127.0.0.1:${own.port}/app/${KEY}?protocol=7`);
+      const events: string[] = [];
+      const pinged = new Promise<void>((resolve) =>
+        ws.on("message", (raw) => {
+          const event = (JSON.parse(raw.toString()) as { event: string }).event;
+          events.push(event);
+          if (event === "pusher:ping") resolve();
+        }),
+      );
+      await pinged;
+      expect(events[0]).toBe("pusher:connection_established");
+      ws.close();
+    } finally {
+      await own.stop();
+    }
   });
 });
