@@ -90,9 +90,14 @@ void Application::post(const json& message) {
 
 void Application::on_ready() {
   const auto& main = config::kMainWindow;
-  WindowSpec spec{
-      std::string(main.label),      std::string(main.title),       main.width, main.height,
-      std::string(main.background), std::string(config::kEntryUrl)};
+  WindowSpec spec{std::string(main.label),
+                  std::string(main.title),
+                  main.width,
+                  main.height,
+                  std::string(main.background),
+                  config::kDevServerOrigin.empty()
+                      ? std::string(config::kEntryUrl)
+                      : std::string(config::kDevServerOrigin) + "/index.html"};
   if (auto created = platform_.create_window(spec, bridge_script(bridge_->token())); !created) {
     std::fprintf(stderr, "vorn: cannot create the main window: %s\n", created.error().c_str());
     host_log(LogLevel::kError, "cannot create the main window: " + created.error());

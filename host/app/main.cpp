@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     options.product_name = std::string(vorn::config::kProductName);
     options.version = std::string(vorn::config::kVersion);
     options.scheme = std::string(vorn::config::kScheme);
+    options.dev_server_origin = std::string(vorn::config::kDevServerOrigin);
     const auto paths = vorn::app_paths(vorn::config::kAppId, vorn::config::kProductName);
     options.data_dir = (paths.data_dir / "webview").string();
     options.cache_dir = (paths.cache_dir / "webview").string();

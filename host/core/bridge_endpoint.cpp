@@ -5,11 +5,14 @@
 
 namespace vorn {
 
-bool is_app_origin(std::string_view url) {
-  const std::string_view origin = config::kOrigin;
-  if (!url.starts_with(origin)) return false;
+bool has_origin(std::string_view url, std::string_view origin) {
+  if (origin.empty() || !url.starts_with(origin)) return false;
   const auto rest = url.substr(origin.size());
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
+}
+
+bool is_app_origin(std::string_view url) {
+  return has_origin(url, config::kOrigin) || has_origin(url, config::kDevServerOrigin);
 }
 
 BridgeEndpoint::BridgeEndpoint(const CommandDispatcher& dispatcher, std::string token,

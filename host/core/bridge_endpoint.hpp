@@ -10,7 +10,10 @@
 
 namespace vorn {
 
-// True when `url` is a document served from the app's own scheme and host.
+// True when `url` is a document of `origin` ("scheme://host[:port]").
+bool has_origin(std::string_view url, std::string_view origin);
+// True when `url` is a document served from the app's own scheme and host (or, in development
+// builds, from the development server).
 bool is_app_origin(std::string_view url);
 
 class BridgeEndpoint {

@@ -54,6 +54,9 @@ TEST(AppOrigin, MatchesOnlyTheAppSchemeAndHost) {
   EXPECT_FALSE(is_app_origin("app://localhost:8080/"));
   EXPECT_FALSE(is_app_origin("app://localhostx/"));
   EXPECT_FALSE(is_app_origin("http://localhost/"));
+  EXPECT_TRUE(has_origin("http://localhost:5174/board", "http://localhost:5174"));
+  EXPECT_FALSE(has_origin("http://localhost:51740/", "http://localhost:5174"));
+  EXPECT_FALSE(has_origin("http://localhost:5174/", ""));
 }
 
 }  // namespace

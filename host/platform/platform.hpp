@@ -50,7 +50,8 @@ struct PlatformOptions {
   std::string product_name;
   std::string version;
   std::string scheme;
-  std::string data_dir;  // web storage (localStorage, IndexedDB) lives under here
+  std::string dev_server_origin;  // development builds only; gets the bridge script too
+  std::string data_dir;           // web storage (localStorage, IndexedDB) lives under here
   std::string cache_dir;
   // Test-only: lets WebKit's WebDriver take control of the window (off unless asked for).
   bool automation = false;

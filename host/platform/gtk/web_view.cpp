@@ -174,7 +174,15 @@ WebKitWebView* create_web_view(GtkPlatform& platform, WebKitWebContext* context,
                                const std::string& bridge_script) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   const std::string allowed = platform.options().scheme + "://localhost/*";
-  const gchar* allow_list[] = {allowed.c_str(), nullptr};
+  // Injection patterns carry no port; the native side checks the exact origin of every call.
+  std::string dev_allowed = platform.options().dev_server_origin;
+  if (const auto colon = dev_allowed.rfind(':'); colon != std::string::npos && colon > 6) {
+    dev_allowed.resize(colon);
+  }
+  dev_allowed += "/*";
+  const gchar* allow_list[] = {
+      allowed.c_str(), platform.options().dev_server_origin.empty() ? nullptr : dev_allowed.c_str(),
+      nullptr};
   // The bridge exists only in our own pages, and only in the top frame.
   WebKitUserScript* script =
       webkit_user_script_new(bridge_script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
