@@ -2,7 +2,16 @@
 // tree, switcher and organisation menu belong to their features and slot in here.
 import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Outlet, useParams } from "react-router";
+import { Link, Outlet, useLocation, useParams } from "react-router";
+import { config } from "../config";
+import { Tooltip } from "../shell/Tooltip";
+import {
+  activeSwitcherEntry,
+  isCurrentLink,
+  MORE_OPTIONS,
+  SWITCHER_ENTRIES,
+  switcherTarget,
+} from "./sidebarNav";
 import { useAuth } from "../session/AuthProvider";
 import { isSidebarToggle, readSidebarExpanded, writeSidebarExpanded } from "../shell/sidebarState";
 import { readObject } from "../storage";
@@ -22,6 +31,9 @@ export default function MainLayout() {
   const enterprise =
     stored && (!routeEnterprise || stored.uuid === routeEnterprise) ? stored : null;
   const [expanded, setExpanded] = useState(readSidebarExpanded);
+  const { pathname } = useLocation();
+  const enterpriseUuid = routeEnterprise ?? enterprise?.uuid ?? "";
+  const active = activeSwitcherEntry(pathname);
 
   useNavMemoryTracking(user?.id, enterprise?.id ?? null);
 
@@ -57,7 +69,41 @@ export default function MainLayout() {
             {expanded ? "«" : "»"}
           </button>
         </div>
-        <div className="sidebar-body" />
+        <div className="sidebar-switcher" role="tablist" aria-label="Vorn">
+          {SWITCHER_ENTRIES.map(({ entry, labelKey }) => (
+            <Tooltip key={entry} label={t(labelKey)}>
+              <Link
+                role="tab"
+                aria-selected={active === entry}
+                className={`switcher-entry${active === entry ? " active" : ""}`}
+                to={switcherTarget(entry, enterpriseUuid)}
+              >
+                {expanded ? t(labelKey) : t(labelKey).slice(0, 1)}
+              </Link>
+            </Tooltip>
+          ))}
+        </div>
+        <div className="sidebar-body">
+          {/* The environment tree and, in conversation mode, the conversation list slot in here. */}
+          {expanded && (
+            <section className="sidebar-group" aria-label={t("more_options")}>
+              <h2>{t("more_options")}</h2>
+              {MORE_OPTIONS.map(({ labelKey, path }) => (
+                <Link
+                  key={path}
+                  to={`/c/${enterpriseUuid}/${path}`}
+                  className={isCurrentLink(pathname, enterpriseUuid, path) ? "current" : undefined}
+                  aria-current={isCurrentLink(pathname, enterpriseUuid, path) ? "page" : undefined}
+                >
+                  {t(labelKey)}
+                </Link>
+              ))}
+              <a href={config.helpUrl} target="_blank" rel="noreferrer">
+                {t("help_text")}
+              </a>
+            </section>
+          )}
+        </div>
         <div className="sidebar-footer">
           {expanded && (
             <div className="sidebar-user">
