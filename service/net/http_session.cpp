@@ -21,6 +21,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       : stream_(std::move(socket)), app_(app), sockets_(sockets), blocking_(blocking) {}
 
   void start() {
+    beast::error_code ec;
+    const auto endpoint = stream_.socket().remote_endpoint(ec);
+    if (!ec) remote_ = endpoint.address().to_string();
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read_header(); });
   }
 
@@ -91,9 +94,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       request.headers.emplace_back(std::move(name), std::string(field.value()));
     }
     request.body = std::move(raw.body());
-    beast::error_code ignored;
-    const auto endpoint = stream_.socket().remote_endpoint(ignored);
-    request.remote = ignored ? std::string() : endpoint.address().to_string();
+    request.remote = remote_;
     const bool keep_alive = raw.keep_alive();
     const bool head = raw.method() == bhttp::verb::head;
     const unsigned version = raw.version();
@@ -165,6 +166,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   Application& app_;
   SocketDirectory& sockets_;
   BlockingPool& blocking_;
+  std::string remote_;
 };
 
 }  // namespace
