@@ -46,8 +46,9 @@ Application::Application(Settings settings)
       static_files_(settings_.web_dir) {
   fs::create_directories(settings_.data_dir);
   fs::create_directories(settings_.data_dir / "uploads");
-  database_ = std::make_unique<store::Database>(settings_.data_dir / "vorn.sqlite3",
-                                                static_cast<std::size_t>(settings_.threads) + 2);
+  // One connection for each network thread and each blocking-pool thread, plus one spare.
+  database_ = std::make_unique<store::Database>(
+      settings_.data_dir / "vorn.sqlite3", 2 * static_cast<std::size_t>(settings_.threads) + 1);
   outbox_ = std::make_unique<auth::Outbox>(settings_.data_dir / "outbox");
   hub_ = std::make_unique<push::Hub>(
       push::AppCredentials{settings_.push_app_id, settings_.push_key,
