@@ -12,20 +12,22 @@ namespace fs = std::filesystem;
 class StaticFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = fs::temp_directory_path() / ("vorn-static-" + std::to_string(::getpid()));
+    base = fs::temp_directory_path() / ("vorn-static-" + std::to_string(::getpid()));
+    root = base / "web";
     fs::create_directories(root / "assets");
     std::ofstream(root / "index.html") << "<html>index</html>";
     std::ofstream(root / "assets" / "app-1.js") << "console.log(1)";
     std::ofstream(root / ".secret") << "hidden";
-    std::ofstream(root.parent_path() / "outside.txt") << "outside";
+    std::ofstream(base / "outside.txt") << "outside";
   }
-  void TearDown() override { fs::remove_all(root); }
+  void TearDown() override { fs::remove_all(base); }
   Response get(std::string path) {
     Request r;
     r.method = "GET";
     r.path = std::move(path);
     return StaticFiles(root).serve(r);
   }
+  fs::path base;
   fs::path root;
 };
 
