@@ -24,6 +24,20 @@ std::string random_token() {
   return token;
 }
 
+json window_state_json(const WindowState& s) {
+  return {{"title", s.title},
+          {"visible", s.visible},
+          {"focused", s.focused},
+          {"maximized", s.maximized},
+          {"minimized", s.minimized},
+          {"fullscreen", s.fullscreen},
+          {"innerSize", {{"width", s.inner_width}, {"height", s.inner_height}}},
+          {"outerSize", {{"width", s.outer_width}, {"height", s.outer_height}}},
+          {"position", {{"x", s.x}, {"y", s.y}}},
+          {"scaleFactor", s.scale_factor},
+          {"theme", s.dark_theme ? "dark" : "light"}};
+}
+
 Application::Application(Platform& platform, AppPaths paths)
     : platform_(platform),
       paths_(std::move(paths)),
@@ -59,9 +73,12 @@ Application::Application(Platform& platform, AppPaths paths)
       });
   register_log_commands(dispatcher_, logger_);
   register_shell_commands(dispatcher_, events_, resources_,
-                          {[this] { return platform_.is_visible(config::kMainWindow.label); },
-                           [this] { return platform_.is_focused(config::kMainWindow.label); },
-                           [this] { return platform_.title(config::kMainWindow.label); }},
+                          {[this]() -> Result<json> {
+                             auto state = platform_.window_state(config::kMainWindow.label);
+                             if (!state) return Error{state.error()};
+                             return window_state_json(*state);
+                           },
+                           [this] { return platform_.toggle_maximize(config::kMainWindow.label); }},
                           {platform_.engine_version(), paths_});
 
   bridge_ = std::make_unique<BridgeEndpoint>(dispatcher_, random_token(),

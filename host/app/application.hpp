@@ -56,5 +56,6 @@ class Application final : public PlatformDelegate {
 };
 
 std::string random_token();
+json window_state_json(const WindowState& state);
 
 }  // namespace vorn

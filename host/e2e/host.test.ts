@@ -69,7 +69,12 @@ describe("desktop host", () => {
     expect(page).toMatchObject({ bridge: "object", size: [1080, 720], origin: "app://localhost" });
     await mounted(driver);
     expect(await driver.invoke("plugin:app|version")).toEqual({ ok: true, value: "1.0.2" });
-    expect(await driver.invoke("plugin:window|title")).toEqual({ ok: true, value: "VORN" });
+    const query = async (cmd: string) => (await driver.invoke(`plugin:window|${cmd}`)).value;
+    expect(await query("title")).toBe("VORN");
+    expect(await query("is_visible")).toBe(true);
+    expect(await query("inner_size")).toEqual({ width: 1080, height: 720 });
+    expect(await query("is_decorated")).toBe(true);
+    expect(["light", "dark"]).toContain(await query("theme"));
   });
 
   it("writes a 36-character install id on the first start", async () => {

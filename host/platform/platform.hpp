@@ -22,6 +22,21 @@ struct WindowSpec {
   std::string url;
 };
 
+// What the page may ask about its window. Sizes and positions are in physical pixels.
+struct WindowState {
+  std::string title;
+  bool visible = false;
+  bool focused = false;
+  bool maximized = false;
+  bool minimized = false;
+  bool fullscreen = false;
+  int inner_width = 0, inner_height = 0;
+  int outer_width = 0, outer_height = 0;
+  int x = 0, y = 0;
+  double scale_factor = 1.0;
+  bool dark_theme = false;
+};
+
 struct SchemeResponse {
   std::string body;
   std::string mime;
@@ -74,6 +89,9 @@ class Platform {
   virtual bool is_visible(std::string_view window) const = 0;
   virtual bool is_focused(std::string_view window) const = 0;
   virtual std::string title(std::string_view window) const = 0;
+  virtual Result<WindowState> window_state(std::string_view window) const = 0;
+  // Maximise or restore, as a double click on the title bar does.
+  virtual Status toggle_maximize(std::string_view window) = 0;
 
   // Runs `task` on the main thread (now, or after `delay`). Safe to call from any thread.
   virtual void run_on_main(std::function<void()> task,

@@ -46,10 +46,12 @@ void register_notification_commands(CommandDispatcher& dispatcher, Notify notify
 
 void register_log_commands(CommandDispatcher& dispatcher, Logger& logger);
 
+// The window's own answers, taken on the UI thread. `state` is the window's current state as
+// JSON (`title`, `visible`, `focused`, `maximized`, `minimized`, `fullscreen`, `innerSize`,
+// `outerSize`, `position`, `scaleFactor`, `theme`).
 struct WindowQueries {
-  std::function<bool()> visible;
-  std::function<bool()> focused;
-  std::function<std::string()> title;
+  std::function<Result<json>()> state;
+  std::function<Status()> toggle_maximize;
 };
 struct ShellInfo {
   std::string engine_version;

@@ -104,15 +104,38 @@ void register_window_queries(CommandDispatcher& d, WindowQueries window) {
   auto constant = [&d](const char* command, json value) {
     d.add_sync(command, [value](const json&) -> Result<json> { return value; });
   };
-  // These read the toolkit's window, which lives on the UI thread.
+  // Each query answers one field of the window's state, read on the UI thread.
+  const std::pair<const char*, const char*> fields[] = {
+      {"plugin:window|title", "title"},
+      {"plugin:window|is_visible", "visible"},
+      {"plugin:window|is_focused", "focused"},
+      {"plugin:window|is_maximized", "maximized"},
+      {"plugin:window|is_minimized", "minimized"},
+      {"plugin:window|is_fullscreen", "fullscreen"},
+      {"plugin:window|inner_size", "innerSize"},
+      {"plugin:window|outer_size", "outerSize"},
+      {"plugin:window|inner_position", "position"},
+      {"plugin:window|outer_position", "position"},
+      {"plugin:window|scale_factor", "scaleFactor"},
+      {"plugin:window|theme", "theme"},
+  };
+  for (const auto& [command, field] : fields) {
+    d.add_sync(
+        command,
+        [state = window.state, key = std::string(field)](const json&) -> Result<json> {
+          auto current = state();
+          if (!current) return Error{current.error()};
+          return (*current)[key];
+        },
+        RunOn::kMain);
+  }
   d.add_sync(
-      "plugin:window|is_visible",
-      [window](const json&) -> Result<json> { return json(window.visible()); }, RunOn::kMain);
-  d.add_sync(
-      "plugin:window|is_focused",
-      [window](const json&) -> Result<json> { return json(window.focused()); }, RunOn::kMain);
-  d.add_sync(
-      "plugin:window|title", [window](const json&) -> Result<json> { return json(window.title()); },
+      "plugin:window|internal_toggle_maximize",
+      [toggle = window.toggle_maximize](const json&) -> Result<json> {
+        auto done = toggle();
+        if (!done) return Error{done.error()};
+        return json(nullptr);
+      },
       RunOn::kMain);
   d.add_sync("plugin:window|get_all_windows",
              [](const json&) -> Result<json> { return json::array({"main"}); });

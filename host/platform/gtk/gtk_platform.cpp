@@ -271,6 +271,47 @@ std::string GtkPlatform::title(std::string_view window) const {
   return title ? title : "";
 }
 
+Result<WindowState> GtkPlatform::window_state(std::string_view window) const {
+  if (!owns(window)) return Error{"no window " + std::string(window)};
+  GtkWindow* w = GTK_WINDOW(window_);
+  WindowState state;
+  state.title = title(window);
+  state.visible = gtk_widget_get_visible(window_);
+  state.focused = gtk_window_is_active(w);
+  state.maximized = gtk_window_is_maximized(w);
+  const int scale = gtk_widget_get_scale_factor(window_);
+  state.scale_factor = scale;
+  if (GdkWindow* gdk = gtk_widget_get_window(window_)) {
+    const auto flags = gdk_window_get_state(gdk);
+    state.minimized = (flags & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    state.fullscreen = (flags & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk, &frame);
+    state.outer_width = frame.width * scale;
+    state.outer_height = frame.height * scale;
+    state.x = frame.x * scale;
+    state.y = frame.y * scale;
+  }
+  if (view_) {
+    state.inner_width = gtk_widget_get_allocated_width(GTK_WIDGET(view_)) * scale;
+    state.inner_height = gtk_widget_get_allocated_height(GTK_WIDGET(view_)) * scale;
+  }
+  gboolean prefer_dark = FALSE;
+  gchar* theme_name = nullptr;
+  g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &prefer_dark,
+               "gtk-theme-name", &theme_name, nullptr);
+  GCharPtr theme(theme_name);
+  state.dark_theme = prefer_dark || (theme && g_str_has_suffix(theme.get(), "-dark"));
+  return state;
+}
+
+Status GtkPlatform::toggle_maximize(std::string_view window) {
+  if (!owns(window)) return Error{"no window " + std::string(window)};
+  GtkWindow* w = GTK_WINDOW(window_);
+  gtk_window_is_maximized(w) ? gtk_window_unmaximize(w) : gtk_window_maximize(w);
+  return ok_status();
+}
+
 void GtkPlatform::run_on_main(std::function<void()> task, std::chrono::milliseconds delay) {
   add_main_task(std::move(task), static_cast<guint>(delay.count()));
 }

@@ -26,6 +26,8 @@ class GtkPlatform final : public Platform {
   bool is_visible(std::string_view window) const override;
   bool is_focused(std::string_view window) const override;
   std::string title(std::string_view window) const override;
+  Result<WindowState> window_state(std::string_view window) const override;
+  Status toggle_maximize(std::string_view window) override;
   void run_on_main(std::function<void()> task, std::chrono::milliseconds delay) override;
   void quit(int exit_code) override;
   void restart() override;
