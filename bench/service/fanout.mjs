@@ -11,7 +11,7 @@ const [port, secretFile, userId] = process.argv.slice(2);
 const KEY =
   "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
 const SOCKETS = 1000;
-const EVENTS = 50;
+const EVENTS = 100;
 const channel = `private-user.${userId}`;
 const secret = readFileSync(secretFile, "utf8").trim();
 const deadline = setTimeout(() => {
