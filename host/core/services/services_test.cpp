@@ -1,0 +1,134 @@
+#include "core/services/services.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+class ServicesTest : public ::testing::Test {
+ protected:
+  ServicesTest()
+      : dispatcher_(PermissionTable::builtin()),
+        events_([this](const json& m) { posted_.push_back(m); }) {
+    register_updater_commands(dispatcher_);
+    register_process_commands(
+        dispatcher_, {[this](int code) { exits_.push_back(code); }, [this] { ++restarts_; }});
+    register_notification_commands(
+        dispatcher_, [this](const std::string& title, const std::string& body,
+                            std::function<void(Status)> done) {
+          notified_.emplace_back(title, body);
+          done(title == "fail" ? Status(Error{"notification failed: no service"}) : ok_status());
+        });
+    AppPaths paths{"/home/u/.local/share/com.vorn.desktop",
+                   "/home/u/.local/share/com.vorn.desktop/logs", "/home/u/.cache/com.vorn.desktop",
+                   "/home/u/.local/share/com.vorn.desktop/logs/Vorn.log"};
+    register_shell_commands(dispatcher_, events_, resources_,
+                            {[]() -> Result<json> {
+                               return json{{"title", "VORN"}, {"visible", false}};
+                             },
+                             [] { return ok_status(); }},
+                            {"2.50.6", paths});
+  }
+
+  Result<json> call(const std::string& command, const json& args = json::object()) {
+    std::optional<Result<json>> reply;
+    dispatcher_.invoke("main", command, args, [&](Result<json> r) { reply = std::move(r); });
+    EXPECT_TRUE(reply.has_value()) << command;
+    return reply ? *reply : Result<json>(Error{"no reply"});
+  }
+
+  CommandDispatcher dispatcher_;
+  EventHub events_;
+  ResourceRegistry resources_;
+  std::vector<json> posted_;
+  std::vector<int> exits_;
+  int restarts_ = 0;
+  std::vector<std::pair<std::string, std::string>> notified_;
+};
+
+TEST_F(ServicesTest, AnswersTable) {
+  struct Case {
+    const char* command;
+    json args;
+    json expected;
+  };
+  const Case cases[] = {
+      {"plugin:app|version", {}, "1.0.2"},
+      {"plugin:app|name", {}, "Vorn"},
+      {"plugin:app|identifier", {}, "com.vorn.desktop"},
+      {"plugin:app|shell_version", {}, "2.50.6"},
+      {"plugin:notification|is_permission_granted", {}, true},
+      {"plugin:notification|request_permission", {}, "granted"},
+      {"plugin:window|title", {}, "VORN"},
+      {"plugin:window|is_visible", {}, false},
+      {"plugin:window|is_resizable", {}, true},
+      {"plugin:path|resolve_directory",
+       {{"directory", "appLog"}},
+       "/home/u/.local/share/com.vorn.desktop/logs"},
+      {"plugin:path|resolve_directory",
+       {{"directory", "appData"}, {"path", "vorn-app.json"}},
+       "/home/u/.local/share/com.vorn.desktop/vorn-app.json"},
+      {"plugin:path|join", {{"paths", {"a", "b/../c", "d.txt"}}}, "a/c/d.txt"},
+      {"plugin:path|basename", {{"path", "/x/y/file.tar.gz"}, {"ext", ".gz"}}, "file.tar"},
+      {"plugin:path|extname", {{"path", "/x/y/file.json"}}, "json"},
+      {"plugin:path|dirname", {{"path", "/x/y/file.json"}}, "/x/y"},
+      {"plugin:path|is_absolute", {{"path", "relative/p"}}, false},
+  };
+  for (const auto& c : cases) {
+    auto reply = call(c.command, c.args);
+    ASSERT_TRUE(reply.ok()) << c.command << ": " << reply.error();
+    EXPECT_EQ(*reply, c.expected) << c.command;
+  }
+}
+
+TEST_F(ServicesTest, UpdaterSaysPlainlyItIsNotAvailable) {
+  for (const char* command : {"plugin:updater|check", "plugin:updater|download",
+                              "plugin:updater|install", "plugin:updater|download_and_install"}) {
+    auto reply = call(command, {{"headers", json::array()}});
+    ASSERT_FALSE(reply.ok()) << command;
+    EXPECT_EQ(reply.error(), "updater not available");
+  }
+}
+
+TEST_F(ServicesTest, NotificationsReachTheDesktopAndReportFailures) {
+  EXPECT_TRUE(
+      call("plugin:notification|notify", {{"title", "Nova mensagem"}, {"body", "Oi"}}).ok());
+  EXPECT_TRUE(call("plugin:notification|show", {{"options", {{"title", "Lembrete"}}}}).ok());
+  auto failed = call("plugin:notification|notify", {{"title", "fail"}});
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "notification failed: no service");
+  EXPECT_FALSE(call("plugin:notification|notify", {{"body", "no title"}}).ok());
+  EXPECT_EQ(notified_, (std::vector<std::pair<std::string, std::string>>{
+                           {"Nova mensagem", "Oi"}, {"Lembrete", ""}, {"fail", ""}}));
+}
+
+TEST_F(ServicesTest, ProcessCommandsReachTheHost) {
+  EXPECT_TRUE(call("plugin:process|exit", {{"code", 3}}).ok());
+  EXPECT_TRUE(call("plugin:process|exit").ok());
+  EXPECT_TRUE(call("plugin:process|restart").ok());
+  EXPECT_EQ(exits_, (std::vector<int>{3, 0}));
+  EXPECT_EQ(restarts_, 1);
+}
+
+TEST_F(ServicesTest, EventsReachOnlyTheirListeners) {
+  auto id = call("plugin:event|listen", {{"event", "store://change"}, {"handler", 21}});
+  ASSERT_TRUE(id.ok());
+  call("plugin:event|listen", {{"event", "window://focus"}, {"handler", 22}});
+  call("plugin:event|emit", {{"event", "store://change"}, {"payload", {{"key", "install_id"}}}});
+  ASSERT_EQ(posted_.size(), 1u);
+  EXPECT_EQ(
+      posted_[0],
+      json({{"kind", "callback"},
+            {"id", 21},
+            {"payload",
+             {{"event", "store://change"}, {"id", *id}, {"payload", {{"key", "install_id"}}}}}}));
+  call("plugin:event|unlisten", {{"event", "store://change"}, {"eventId", *id}});
+  events_.emit("store://change", json::object());
+  EXPECT_EQ(posted_.size(), 1u);
+}
+
+}  // namespace
+}  // namespace vorn
