@@ -96,6 +96,26 @@ export function visibleWindows(): string[] {
   return found.stdout.split("\n").filter(Boolean);
 }
 
+/**
+ * Ends the host processes behind VORN windows still on the display (shown or hidden), by the
+ * process id each window reports, so a failed test leaves nothing running.
+ */
+export function endHostWindows(): void {
+  const windows = spawnSync("xdotool", ["search", "--name", `^${WINDOW_TITLE}$`], {
+    encoding: "utf8",
+  }).stdout.split("\n");
+  for (const id of windows.filter(Boolean)) {
+    const pid = Number(spawnSync("xdotool", ["getwindowpid", id], { encoding: "utf8" }).stdout);
+    if (pid > 0) {
+      try {
+        process.kill(pid, "SIGTERM");
+      } catch {
+        // already gone
+      }
+    }
+  }
+}
+
 /** Focuses the window and types keys through the X server, as a user at the keyboard would. */
 export function pressKeys(windowId: string, keys: string): void {
   spawnSync("xdotool", ["windowfocus", "--sync", windowId], { stdio: "ignore" });
@@ -228,5 +248,6 @@ export class HostDriver {
   async stop(): Promise<void> {
     await this.quitSession();
     this.driver.kill("SIGTERM");
+    endHostWindows();
   }
 }
