@@ -114,7 +114,17 @@ void Application::on_ready() {
                   std::string(main.background),
                   config::kDevServerOrigin.empty()
                       ? std::string(config::kEntryUrl)
-                      : std::string(config::kDevServerOrigin) + "/index.html"};
+                      : std::string(config::kDevServerOrigin) + "/index.html",
+                  {}};
+  // The window icon is the interface's own logo, when the build has one.
+  for (const char* path : {"/logo.svg", "/favicon-32x32.png"}) {
+    if (const AssetEntry* icon = assets_.find(path)) {
+      if (auto bytes = AssetTable::decompress(*icon)) {
+        spec.icon = std::move(*bytes);
+        break;
+      }
+    }
+  }
   if (auto created = platform_.create_window(spec, bridge_script(bridge_->token())); !created) {
     std::fprintf(stderr, "vorn: cannot create the main window: %s\n", created.error().c_str());
     host_log(LogLevel::kError, "cannot create the main window: " + created.error());

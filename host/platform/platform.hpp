@@ -20,6 +20,7 @@ struct WindowSpec {
   int height = 0;
   std::string background;  // CSS colour of the title area
   std::string url;
+  std::string icon;  // image file bytes (PNG or SVG); empty for the toolkit's default
 };
 
 // What the page may ask about its window. Sizes and positions are in physical pixels.

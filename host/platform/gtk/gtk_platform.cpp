@@ -193,6 +193,16 @@ Status GtkPlatform::create_window(const WindowSpec& spec, const std::string& bri
   window_ = gtk_application_window_new(app_);
   gtk_window_set_default_size(GTK_WINDOW(window_), spec.width, spec.height);
   gtk_style_context_add_class(gtk_widget_get_style_context(window_), "vorn-main");
+  if (!spec.icon.empty()) {
+    GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new());
+    if (gdk_pixbuf_loader_write(loader.get(), reinterpret_cast<const guchar*>(spec.icon.data()),
+                                spec.icon.size(), nullptr) &&
+        gdk_pixbuf_loader_close(loader.get(), nullptr)) {
+      gtk_window_set_icon(GTK_WINDOW(window_), gdk_pixbuf_loader_get_pixbuf(loader.get()));
+    } else {
+      gdk_pixbuf_loader_close(loader.get(), nullptr);
+    }
+  }
 
   // The brand colour fills the title area; the title text itself stays hidden.
   GtkWidget* header = gtk_header_bar_new();
