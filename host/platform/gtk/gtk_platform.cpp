@@ -128,10 +128,9 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
   g_unix_signal_add(SIGTERM, on_terminate_signal, this);
   g_unix_signal_add(SIGINT, on_terminate_signal, this);
 
-  char* argv0 = nullptr;
   const auto command_line = own_command_line();
   std::string program = command_line.empty() ? "vorn" : command_line.front();
-  argv0 = program.data();
+  char* argv0 = program.data();
   // Our own switches are not GApplication's business: hand it the program name only.
   const int status = g_application_run(G_APPLICATION(app_), 1, &argv0);
   if (status != 0 && exit_code_ == 0) {
@@ -139,7 +138,6 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
     return status;
   }
   if (restart_) {
-    // Leave the bus first so the new process becomes the primary instance.
     // Give up the bus name first (the bus answers once it is free), so the new process
     // becomes the primary instance instead of activating this ending one.
     if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_))) {
