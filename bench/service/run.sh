@@ -53,8 +53,9 @@ done
 for c in 50 200; do
   out=$(wrk -t2 -c$c -d"$DURATION" --timeout 30s --latency -s "$DATA/auth.lua" "$BASE/api/auth")
   summary "POST /api/auth (argon2id), $c connections" "$out"
-  # Sign-ins still queued for the connections wrk just closed would otherwise slow the next run.
-  sleep 12
+  # Wait until sign-ins still in flight from the closed connections are done (the pool is
+  # first-in, first-out, so one more sign-in returns after them).
+  curl -fsS -m 120 -o /dev/null -X POST -H 'Content-Type: application/json' -d "$SIGNIN" "$BASE/api/auth" || true
 done
 
 echo

@@ -24,6 +24,7 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
   --threads N              network threads (default 2)
   --body-limit BYTES       largest JSON body (default 1 MiB)
   --upload-limit BYTES     largest multipart body (default 25 MiB)
+  --restore-days N         days a deleted organisation stays restorable (default 30)
   --fast-password-hashing  cheapest argon2id cost, for test runs only
   --verbose                log every request
 )";
@@ -96,6 +97,12 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
             s.activity_timeout > 3600) {
           return fail("--activity-timeout expects 1 to 3600");
         }
+      } else if (arg == "--restore-days") {
+        int days = 0;
+        if (!parse_number(*v, days) || days < 1 || days > 3650) {
+          return fail("--restore-days expects 1 to 3650");
+        }
+        s.enterprise_restore_period = static_cast<std::int64_t>(days) * 24 * 3600;
       } else if (arg == "--cors-origin") {
         s.cors_origins.emplace_back(*v);
       } else if (arg == "--threads") {

@@ -31,6 +31,8 @@ struct Settings {
   std::int64_t token_lifetime = 30LL * 24 * 3600;
   std::int64_t verification_lifetime = 24LL * 3600;
   std::int64_t reset_lifetime = 3600;
+  // How long a deleted organisation can still be restored by its owner.
+  std::int64_t enterprise_restore_period = 30LL * 24 * 3600;
   bool fast_password_hashing = false;  // test runs only
   bool verbose = false;
 };

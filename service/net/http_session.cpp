@@ -1,4 +1,7 @@
+#include <sys/socket.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <optional>
 
@@ -101,6 +104,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (app_.is_blocking(request)) {
       asio::post(blocking_, [self = shared_from_this(), request = std::move(request), keep_alive,
                              head, version]() mutable {
+        // Queued long work for a client that already hung up is skipped, so an abandoned burst
+        // of sign-ins does not keep the pool busy.
+        if (self->peer_hung_up()) {
+          asio::post(self->stream_.get_executor(), [self] { self->close(); });
+          return;
+        }
         http::Response response = self->app_.handle(request);
         asio::post(self->stream_.get_executor(),
                    [self, response = std::move(response), keep_alive, head, version]() mutable {
@@ -153,6 +162,16 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
     stream_.close();
+  }
+
+  // True when the peer has closed its side (orderly or reset). Only called while no operation
+  // is pending on the socket.
+  bool peer_hung_up() {
+    char byte;
+    const ssize_t n = ::recv(stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) return false;
+    if (n == 0) return true;
+    return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
   }
 
   static std::string_view path_of(beast::string_view target) {

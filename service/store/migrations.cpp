@@ -47,6 +47,34 @@ CREATE TABLE one_time_codes (
 );
 CREATE INDEX one_time_codes_user ON one_time_codes(user_id, purpose);
 )sql"},
+      {2, "organisations", R"sql(
+CREATE TABLE enterprises (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  description TEXT NOT NULL DEFAULT '',
+  links TEXT NOT NULL DEFAULT '',
+  photo TEXT,
+  color TEXT,
+  icon_color TEXT NOT NULL,
+  icon_letter TEXT NOT NULL,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  onboarding_completed INTEGER NOT NULL DEFAULT 0,
+  created_at INTEGER NOT NULL,
+  updated_at INTEGER NOT NULL,
+  deleted_at INTEGER,
+  restore_until INTEGER,
+  restore_token_hash TEXT
+);
+CREATE TABLE enterprise_members (
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  role TEXT NOT NULL CHECK (role IN ('owner', 'manager', 'member')),
+  created_at INTEGER NOT NULL,
+  PRIMARY KEY (enterprise_id, user_id)
+);
+CREATE INDEX enterprise_members_user ON enterprise_members(user_id);
+)sql"},
   };
   return kMigrations;
 }
