@@ -4,6 +4,7 @@ import { useCallback, useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Outlet, useLocation, useParams } from "react-router";
 import { config } from "../config";
+import { SidebarLanguageMenu } from "../i18n/SidebarLanguageMenu";
 import { Tooltip } from "../shell/Tooltip";
 import {
   activeSwitcherEntry,
@@ -112,6 +113,7 @@ export default function MainLayout() {
               <span className="muted">{user?.email}</span>
             </div>
           )}
+          {expanded && <SidebarLanguageMenu />}
           <button type="button" className="button wide" onClick={logoutContext}>
             {t("logut_account")}
           </button>

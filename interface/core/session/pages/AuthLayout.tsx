@@ -1,26 +1,6 @@
 // Frame of the sign-in, sign-up and password pages: brand panel, form panel, language menu.
 import type { ReactNode } from "react";
-import { useTranslation } from "react-i18next";
-import { changeInterfaceLanguage, requestLanguage } from "../../i18n/i18n";
-
-function LanguageMenu() {
-  const { i18n } = useTranslation();
-  const current = requestLanguage(i18n.language);
-  return (
-    <label className="language-menu">
-      <span className="visually-hidden">{current === "en" ? "English" : "Português (BR)"}</span>
-      <select
-        value={current}
-        onChange={(event) =>
-          void changeInterfaceLanguage(event.target.value === "en" ? "en" : "pt-BR")
-        }
-      >
-        <option value="pt-BR">PT · Português (BR)</option>
-        <option value="en">EN · English</option>
-      </select>
-    </label>
-  );
-}
+import { LanguageMenu } from "../../i18n/LanguageMenu";
 
 export function AuthLayout({
   title,

@@ -1,0 +1,143 @@
+// The language holder against a small fake of the service client: reading the user's language
+// and the two ways signed-in users switch.
+import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
+import { act, cleanup, render, waitFor } from "@testing-library/react";
+import i18next from "i18next";
+import { initReactI18next } from "react-i18next";
+import { MemoryRouter } from "react-router";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+
+const get = vi.fn();
+const post = vi.fn();
+vi.mock("../api/client", () => ({ api: { get, post } }));
+const success = vi.fn();
+vi.mock("../shell/toast", () => ({ notify: { success } }));
+let signedIn = true;
+vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ isAuthenticated: signedIn }) }));
+
+const { LanguageProvider, useLanguage } = await import("./LanguageProvider");
+const { LANG_QUERY_KEY } = await import("./userLanguage");
+
+type Language = ReturnType<typeof useLanguage>;
+let holder: Language;
+function Probe() {
+  holder = useLanguage();
+  return null;
+}
+
+beforeAll(async () => {
+  await i18next.use(initReactI18next).init({
+    lng: "pt-BR",
+    fallbackLng: "pt-BR",
+    resources: {
+      "pt-BR": { translation: { language_changed_successfully: "Idioma trocado com sucesso" } },
+      en: { translation: { language_changed_successfully: "Language changed successfully" } },
+    },
+  });
+});
+
+let client: QueryClient;
+beforeEach(async () => {
+  signedIn = true;
+  get.mockReset();
+  post.mockReset();
+  success.mockReset();
+  localStorage.clear();
+  sessionStorage.clear();
+  await i18next.changeLanguage("pt-BR");
+  client = new QueryClient({ defaultOptions: { queries: { retry: false } } });
+});
+afterEach(cleanup);
+
+function mount(path = "/") {
+  render(
+    <QueryClientProvider client={client}>
+      <MemoryRouter initialEntries={[path]}>
+        <LanguageProvider>
+          <Probe />
+        </LanguageProvider>
+      </MemoryRouter>
+    </QueryClientProvider>,
+  );
+}
+
+const reply = (message: unknown) => Promise.resolve({ data: { message } });
+
+describe("reading the user's language", () => {
+  it("switches to the service's language and remembers it", async () => {
+    get.mockReturnValue(reply("en"));
+    mount();
+    await waitFor(() => expect(i18next.language).toBe("en"));
+    expect(get).toHaveBeenCalledWith("/user-language");
+    expect(localStorage.getItem("interfaceLanguage")).toBe("en");
+    expect(holder.langUser).toBe("en");
+  });
+
+  it.each([
+    ["an empty answer", () => reply("  ")],
+    ["an unknown code", () => reply("fr")],
+    ["a failure", () => Promise.reject(new Error("offline"))],
+  ])("keeps the current language on %s", async (_case, answer) => {
+    await i18next.changeLanguage("en");
+    get.mockImplementation(answer);
+    mount();
+    await waitFor(() => expect(get).toHaveBeenCalled());
+    await act(() => Promise.resolve());
+    expect(i18next.language).toBe("en");
+    expect(holder.langUser).toBe("pt-BR");
+  });
+
+  it.each([
+    ["signed out", false, "/", null],
+    ["inside an organisation not yet loaded", true, "/c/org-1/home", null],
+    ["inside the loaded organisation", true, "/c/org-1/home", "org-1"],
+  ])("%s: reads only when allowed", async (_case, isSignedIn, path, selected) => {
+    signedIn = isSignedIn;
+    if (selected) sessionStorage.setItem("selectedEnterprise", JSON.stringify({ uuid: selected }));
+    get.mockReturnValue(reply("en"));
+    mount(path);
+    await act(() => Promise.resolve());
+    expect(get.mock.calls.length > 0).toBe(selected !== null);
+  });
+});
+
+describe("switching while signed in", () => {
+  it("from the sidebar: switches at once, tells the service, ignores its failure, reads back", async () => {
+    get.mockReturnValue(reply("pt-BR"));
+    mount();
+    await waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+    get.mockReturnValue(reply("en"));
+    post.mockRejectedValue(new Error("offline"));
+
+    await act(() => holder.switchUserLanguage("en"));
+    expect(post).toHaveBeenCalledWith("/user-language", { language: "en" });
+    expect(i18next.language).toBe("en");
+    expect(localStorage.getItem("interfaceLanguage")).toBe("en");
+    expect(get).toHaveBeenCalledTimes(2);
+    expect(client.getQueryData(LANG_QUERY_KEY)).toBe("en");
+  });
+
+  it("from the profile: nothing changes when the service refuses", async () => {
+    get.mockReturnValue(reply(""));
+    mount();
+    await waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+    post.mockRejectedValue({ status: 422, message: "invalid" });
+
+    await act(() => expect(holder.saveLanguagePreference("en")).rejects.toBeTruthy());
+    expect(i18next.language).toBe("pt-BR");
+    expect(success).not.toHaveBeenCalled();
+  });
+
+  it("from the profile: the service first, then the switch and the confirmation", async () => {
+    get.mockReturnValue(reply(""));
+    mount();
+    await waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+    post.mockResolvedValue({ data: { success: true } });
+    get.mockReturnValue(reply("en"));
+
+    await act(() => holder.saveLanguagePreference("en"));
+    expect(i18next.language).toBe("en");
+    expect(success).toHaveBeenCalledWith("Language changed successfully");
+    expect(get).toHaveBeenCalledTimes(2);
+  });
+});
