@@ -253,6 +253,20 @@ describe("desktop host", () => {
     expect(home.logText()).toContain("[vorn][INFO] Vorn quitting");
   });
 
+  it("still opens its window when there is no session bus", async () => {
+    const noBus = {
+      ...home,
+      env: { ...home.env, DBUS_SESSION_BUS_ADDRESS: "unix:path=/nonexistent" },
+    };
+    const run = launchHost(noBus);
+    const [windowId] = await waitFor(
+      () => visibleWindows().length > 0 && visibleWindows(),
+      "the window",
+    );
+    pressKeys(windowId, "ctrl+q");
+    expect(await run.exited).toBe(0);
+  });
+
   it("reports a failure to start on standard error with a non-zero exit", async () => {
     const noDisplay = { ...home, env: { ...home.env, DISPLAY: "", WAYLAND_DISPLAY: "" } };
     const run = launchHost(noDisplay);
