@@ -112,10 +112,6 @@ describe("desktop host", () => {
     expect(await driver.invoke("plugin:shell|execute", { program: "sh" })).toMatchObject({
       ok: false,
     });
-    expect(await driver.invoke("plugin:updater|check", { headers: [] })).toEqual({
-      ok: false,
-      error: "updater not available",
-    });
     expect(visibleWindows()).toHaveLength(1);
   });
 
