@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "api/accounts/accounts.hpp"
+#include "api/organisations/organisations.hpp"
 #include "api/broadcasting/broadcasting.hpp"
 #include "api/system/system.hpp"
 #include "core/crypto.hpp"
@@ -59,6 +60,7 @@ Application::Application(Settings settings)
 
   api::register_system(router_, *context_);
   api::register_accounts(router_, *context_);
+  api::register_organisations(router_, *context_);
   api::register_broadcasting(router_, *context_);
   push::register_publish_api(router_, *hub_);
 

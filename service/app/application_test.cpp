@@ -147,7 +147,7 @@ TEST_F(ApplicationTest, MalformedBodiesGet400AndChangeNothing) {
   auto db = app->database().acquire();
   auto q = db->query("SELECT COUNT(*) FROM users");
   ASSERT_TRUE(q->step());
-  EXPECT_EQ(q->int64(0), 1) << "only the demo account";
+  EXPECT_EQ(q->int64(0), 3) << "only the demo accounts (owner, manager, member)";
 }
 
 TEST_F(ApplicationTest, SignUpVerifySignInAndReload) {

@@ -115,11 +115,19 @@ std::optional<Enterprise> OrganisationRepository::by_uuid(const std::string& uui
 }
 
 std::optional<Role> OrganisationRepository::role_of(std::int64_t user_id,
-                                                     std::int64_t enterprise_id) {
+                                                    std::int64_t enterprise_id) {
   auto q = db_.query(
       "SELECT m.role FROM enterprise_members m JOIN enterprises e ON e.id = m.enterprise_id "
       "WHERE m.user_id = ? AND m.enterprise_id = ? AND e.deleted_at IS NULL",
       user_id, enterprise_id);
+  if (!q->step()) return std::nullopt;
+  return parse_role(q->text(0));
+}
+
+std::optional<Role> OrganisationRepository::stored_role(std::int64_t user_id,
+                                                        std::int64_t enterprise_id) {
+  auto q = db_.query("SELECT role FROM enterprise_members WHERE user_id = ? AND enterprise_id = ?",
+                     user_id, enterprise_id);
   if (!q->step()) return std::nullopt;
   return parse_role(q->text(0));
 }
@@ -158,12 +166,12 @@ std::vector<MemberEnterprise> OrganisationRepository::page_of_user(std::int64_t 
                                                                    std::int64_t offset,
                                                                    std::int64_t limit,
                                                                    std::int64_t now) {
-  auto q = db_.query(std::string("SELECT ") + kColumns +
-                         ", m.role FROM enterprise_members m JOIN enterprises e ON e.id = "
-                         "m.enterprise_id WHERE m.user_id = ?1 AND " +
-                         listing_condition(listing) +
-                         " ORDER BY m.created_at, e.id LIMIT ?3 OFFSET ?4",
-                     user_id, now, limit, offset);
+  auto q =
+      db_.query(std::string("SELECT ") + kColumns +
+                    ", m.role FROM enterprise_members m JOIN enterprises e ON e.id = "
+                    "m.enterprise_id WHERE m.user_id = ?1 AND " +
+                    listing_condition(listing) + " ORDER BY m.created_at, e.id LIMIT ?3 OFFSET ?4",
+                user_id, now, limit, offset);
   std::vector<MemberEnterprise> list;
   while (q->step()) {
     list.push_back({read_enterprise(*q), parse_role(q->text(15)).value_or(Role::kMember), false});

@@ -64,6 +64,8 @@ class OrganisationRepository {
 
   // The user's role in a live organisation; none for outsiders and deleted organisations.
   std::optional<Role> role_of(std::int64_t user_id, std::int64_t enterprise_id);
+  // The stored role whether or not the organisation is deleted (its owner restores it).
+  std::optional<Role> stored_role(std::int64_t user_id, std::int64_t enterprise_id);
   bool is_member(std::int64_t user_id, std::int64_t enterprise_id) {
     return role_of(user_id, enterprise_id).has_value();
   }

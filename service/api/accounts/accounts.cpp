@@ -77,15 +77,6 @@ json sign_in_reply(const store::User& user, const std::string& token) {
           {"invite_accepted", false}, {"invited_enterprise", nullptr}};
 }
 
-// Shared by "last-enterprise" and "verify-currents". Organisations arrive with their own module;
-// until then no stored organisation can be current.
-json last_enterprise_reply(const store::User& user) {
-  return {{"last_enterprise_uuid", nullptr}, {"current_enterprise_uuid", nullptr},
-          {"current_enterprise", nullptr},   {"enterprise", nullptr},
-          {"user", user_json(user)},         {"invite_accepted", false},
-          {"invited_enterprise", nullptr}};
-}
-
 std::int64_t parse_id(std::string_view text) {
   if (text.empty() || text.size() > 18) return 0;
   std::int64_t id = 0;
@@ -282,31 +273,6 @@ void register_accounts(http::Router& router, ServiceContext& ctx) {
             {{"success", true}, {"message", text(Text::kPasswordChanged, lang)}});
       },
       http::Work::kBlocking);
-
-  router.get("/api/auth/permission", [&ctx](http::Request& request) {
-    auto db = ctx.database.acquire();
-    const store::User user = require_user(*db, request);
-    const std::string lang = user.language.value_or("");
-    const std::int64_t enterprise_id = parse_id(request.query_value("enterprise_id").value_or(""));
-    if (enterprise_id <= 0) {
-      http::ValidationErrors errors;
-      errors.add("enterprise_id", text(Text::kEnterpriseIdInvalid, lang));
-      errors.throw_if_any();
-    }
-    // No organisation exists yet, so the caller has no role in this one.
-    throw http::HttpError(404, text(Text::kNoOrganisation, lang));
-    return http::Response::empty(500);
-  });
-
-  router.get("/api/users/last-enterprise", [&ctx](http::Request& request) {
-    auto db = ctx.database.acquire();
-    return http::Response::json(last_enterprise_reply(require_user(*db, request)));
-  });
-
-  router.get("/api/users/verify-currents", [&ctx](http::Request& request) {
-    auto db = ctx.database.acquire();
-    return http::Response::json(last_enterprise_reply(require_user(*db, request)));
-  });
 
   router.post("/api/email/verification-notification", [&ctx](http::Request& request) {
     auto db = ctx.database.acquire();
