@@ -1,0 +1,138 @@
+// Language in Chromium against the real local service and the built interface: the sign-in
+// page's menu, the user's stored language winning after sign-in, and the sidebar's switch
+// being stored on the service.
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../../e2e-support/browser";
+import { repoRoot, startService, type RunningService } from "../../e2e-support/service";
+import { openPage } from "./support";
+
+const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
+
+const tables = Object.fromEntries(
+  ["pt-BR", "en"].map((lng) => [
+    lng,
+    JSON.parse(
+      readFileSync(join(repoRoot, `build/interface/locales/${lng}/translation.json`), "utf8"),
+    ) as Record<string, string>,
+  ]),
+) as Record<"pt-BR" | "en", Record<string, string>>;
+
+let service: RunningService;
+let browser: Browser;
+
+async function serviceCall(
+  path: string,
+  init: { method?: string; body?: unknown; token?: string },
+) {
+  const reply = await fetch(`${service.url}/api${path}`, {
+    method: init.method ?? "GET",
+    headers: {
+      "Content-Type": "application/json",
+      Accept: "application/json",
+      ...(init.token ? { Authorization: `Bearer ${init.token}` } : {}),
+    },
+    body: init.body === undefined ? undefined : JSON.stringify(init.body),
+  });
+  return { status: reply.status, body: (await reply.json()) as Record<string, unknown> };
+}
+
+async function demoToken(): Promise<string> {
+  const reply = await serviceCall("/auth", { method: "POST", body: { ...DEMO, lang: "pt-BR" } });
+  expect(reply.status).toBe(200);
+  return reply.body.token as string;
+}
+
+const storedLanguage = async (token: string) =>
+  (await serviceCall("/user-language", { token })).body.message;
+
+beforeAll(async () => {
+  service = await startService({ seedDemo: true });
+  browser = await launchChromium();
+});
+
+afterAll(async () => {
+  await browser?.close();
+  await service?.stop();
+});
+
+async function withPage(run: (page: Page) => Promise<void>): Promise<void> {
+  const { context, page } = await openPage(browser, service.url);
+  await page.setViewportSize({ width: 1400, height: 900 });
+  try {
+    await run(page);
+  } finally {
+    await context.close();
+  }
+}
+
+const documentLanguage = (page: Page, lng: string) =>
+  page.waitForFunction(
+    (expected) =>
+      document.documentElement.lang === expected &&
+      window.localStorage.getItem("interfaceLanguage") === expected,
+    lng,
+  );
+
+async function signIn(page: Page) {
+  await page.locator("#login-email").fill(DEMO.email);
+  await page.locator("#login-password").fill(DEMO.password);
+  await page.locator('form button[type="submit"]').click();
+  await page.waitForURL((url) => !url.pathname.startsWith("/login"));
+}
+
+describe("interface language", () => {
+  it("switches on the sign-in page, then follows the user's stored language once signed in", async () => {
+    const token = await demoToken();
+    expect(
+      (await serviceCall("/user-language", { method: "POST", token, body: { language: "pt-BR" } }))
+        .status,
+    ).toBe(200);
+
+    await withPage(async (page) => {
+      await page.goto("/login");
+      await documentLanguage(page, "pt-BR");
+      await page.getByRole("button", { name: tables["pt-BR"].log_in }).waitFor();
+
+      await page.locator(".language-menu select").selectOption("en");
+      await documentLanguage(page, "en");
+      await page.getByRole("button", { name: tables.en.log_in }).waitFor();
+      await page.getByRole("heading", { name: tables.en.welcome_back_eyebrow }).waitFor();
+      // The sign-in pages keep the choice on this machine only.
+      expect(await storedLanguage(token)).toBe("pt-BR");
+
+      await signIn(page);
+      await documentLanguage(page, "pt-BR");
+      expect(await storedLanguage(token)).toBe("pt-BR");
+    });
+  });
+
+  it("stores a switch from the sidebar on the service, so it holds after a reload", async () => {
+    const token = await demoToken();
+    await serviceCall("/user-language", { method: "POST", token, body: { language: "pt-BR" } });
+
+    await withPage(async (page) => {
+      await page.goto("/login");
+      await signIn(page);
+      const menu = page.locator(".sidebar-language");
+      await menu.waitFor();
+      await page.getByRole("button", { name: tables["pt-BR"].logut_account }).waitFor();
+
+      await menu.getByRole("button", { name: "EN" }).click();
+      await documentLanguage(page, "en");
+      await page.getByRole("button", { name: tables.en.logut_account }).waitFor();
+      await expect.poll(() => storedLanguage(token)).toBe("en");
+
+      // Forget the local choice: after the reload only the service knows the language.
+      await page.evaluate(() => window.localStorage.removeItem("interfaceLanguage"));
+      await page.reload();
+      await documentLanguage(page, "en");
+      await page.getByRole("button", { name: tables.en.logut_account }).waitFor();
+      expect(await menu.getByRole("button", { name: "EN" }).getAttribute("aria-pressed")).toBe(
+        "true",
+      );
+    });
+  });
+});
