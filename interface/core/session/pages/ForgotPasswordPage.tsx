@@ -62,7 +62,7 @@ export default function ForgotPasswordPage() {
         />
         <FieldError id="forgot-email-error" message={error} />
         <button type="submit" className="button primary wide" disabled={busy}>
-          {busy ? t("load_ing") : t("send_text")}
+          {busy ? t("load_ing") : t("reset_password_page_title")}
         </button>
         <p className="auth-footer">
           <Link className="auth-link" to="/login">
