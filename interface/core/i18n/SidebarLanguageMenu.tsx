@@ -16,7 +16,7 @@ export function SidebarLanguageMenu() {
         <button
           key={lng}
           type="button"
-          className={`chip${current === lng ? " active" : ""}`}
+          className="button"
           aria-pressed={current === lng}
           title={LANGUAGE_NAMES[lng].name}
           onClick={() => void switchUserLanguage(lng)}
