@@ -5,6 +5,7 @@ import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
 import { Suspense, type ReactNode } from "react";
 import { BrowserRouter } from "react-router";
 import { LanguageProvider } from "./i18n/LanguageProvider";
+import { EnterpriseProvider } from "../org/enterprise/EnterpriseProvider";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { DialogProvider } from "./shell/DialogProvider";
@@ -29,16 +30,19 @@ export function AppProviders({ children }: { children: ReactNode }) {
               <AuthProvider>
                 {/* 8 */}
                 <UiStateProvider>
-                  {/* 9: EnterpriseProvider · 10: ChatProvider · 11: NotificationUserProvider */}
-                  {/* 12 */}
-                  <LanguageProvider>
-                    {/* 13: FolderProvider · 14: EnvironmentProvider */}
-                    {/* 15 */}
-                    <Suspense fallback={<LoadingScreen />}>
-                      {/* 16 */}
-                      <PageFrame>{children}</PageFrame>
-                    </Suspense>
-                  </LanguageProvider>
+                  {/* 9 */}
+                  <EnterpriseProvider>
+                    {/* 10: ChatProvider · 11: NotificationUserProvider */}
+                    {/* 12 */}
+                    <LanguageProvider>
+                      {/* 13: FolderProvider · 14: EnvironmentProvider */}
+                      {/* 15 */}
+                      <Suspense fallback={<LoadingScreen />}>
+                        {/* 16 */}
+                        <PageFrame>{children}</PageFrame>
+                      </Suspense>
+                    </LanguageProvider>
+                  </EnterpriseProvider>
                 </UiStateProvider>
               </AuthProvider>
             </NuqsAdapter>

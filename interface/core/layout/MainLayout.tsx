@@ -15,22 +15,15 @@ import {
 } from "./sidebarNav";
 import { useAuth } from "../session/AuthProvider";
 import { isSidebarToggle, readSidebarExpanded, writeSidebarExpanded } from "../shell/sidebarState";
-import { readObject } from "../storage";
+import { EnterpriseSwitcher } from "../../org/enterprise/EnterpriseSwitcher";
+import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
 import { useNavMemoryTracking } from "./useNavMemoryTracking";
-
-interface StoredEnterprise {
-  id?: number;
-  uuid?: string;
-  name?: string;
-}
 
 export default function MainLayout() {
   const { t } = useTranslation();
   const { user, logoutContext } = useAuth();
   const { enterprise_id: routeEnterprise } = useParams();
-  const stored = readObject<StoredEnterprise>("session", "selectedEnterprise");
-  const enterprise =
-    stored && (!routeEnterprise || stored.uuid === routeEnterprise) ? stored : null;
+  const { enterprise } = useEnterpriseContext();
   const [expanded, setExpanded] = useState(readSidebarExpanded);
   const { pathname } = useLocation();
   const enterpriseUuid = routeEnterprise ?? enterprise?.uuid ?? "";
@@ -106,13 +99,7 @@ export default function MainLayout() {
           )}
         </div>
         <div className="sidebar-footer">
-          {expanded && (
-            <div className="sidebar-user">
-              <strong>{enterprise?.name ?? t("my_companies")}</strong>
-              <span>{user?.name}</span>
-              <span className="muted">{user?.email}</span>
-            </div>
-          )}
+          <EnterpriseSwitcher expanded={expanded} />
           {expanded && <SidebarLanguageMenu />}
           <button type="button" className="button wide" onClick={logoutContext}>
             {t("logut_account")}

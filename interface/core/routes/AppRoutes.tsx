@@ -1,8 +1,10 @@
 // The route table. Pages load lazily so the first paint only needs the shell.
 // Rows of further features are added here by those features, in the table's order.
 import { lazy } from "react";
-import { Navigate, Route, Routes, useLocation } from "react-router";
+import { Navigate, Outlet, Route, Routes, useLocation } from "react-router";
+import { EnterpriseRoute } from "./EnterpriseRoute";
 import { GuardedByAll, RequireAuth } from "./guards";
+import { SettingsAdminRoute } from "./SettingsAdminRoute";
 
 const LoginPage = lazy(() => import("../session/pages/LoginPage"));
 const SignUpPage = lazy(() => import("../session/pages/SignUpPage"));
@@ -17,6 +19,10 @@ const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
 // Stands in for the onboarding steps until they are built.
 const PendingOnboarding = lazy(() => import("../layout/PendingOnboarding"));
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
+const ManageEnterprisesPage = lazy(() => import("../../org/enterprise/ManageEnterprisesPage"));
+const RestoreEnterprisePage = lazy(() => import("../../org/enterprise/RestoreEnterprisePage"));
+const EnterpriseRecoveryPage = lazy(() => import("../../org/enterprise/EnterpriseRecoveryPage"));
+const DangerZonePage = lazy(() => import("../../org/enterprise/DangerZonePage"));
 
 // The desktop window opens the entry page by its file name; it is the start page.
 function EntryPage() {
@@ -68,14 +74,47 @@ export function AppRoutes() {
         }
       />
       <Route
+        path="/manage-enterprises"
+        element={
+          <GuardedByAll>
+            <ManageEnterprisesPage />
+          </GuardedByAll>
+        }
+      />
+      <Route path="/recover-enterprise/:uuid/:token" element={<RestoreEnterprisePage />} />
+      <Route path="/enterprise-recovery" element={<EnterpriseRecoveryPage />} />
+      <Route
         path="/c/:enterprise_id"
         element={
           <GuardedByAll>
-            <MainLayout />
+            <EnterpriseRoute>
+              <MainLayout />
+            </EnterpriseRoute>
           </GuardedByAll>
         }
       >
         <Route index element={<OrganisationHome />} />
+        <Route
+          path="profile/profile-enterprise"
+          element={
+            <SettingsAdminRoute>
+              <Outlet />
+            </SettingsAdminRoute>
+          }
+        >
+          <Route index element={<Navigate to="information" replace />} />
+          <Route path="danger-zone" element={<DangerZonePage />} />
+          {/* The other tabs arrive with the organisation settings. */}
+          <Route path="*" element={<NotFoundPage />} />
+        </Route>
+        <Route
+          path="profile/automation"
+          element={
+            <SettingsAdminRoute>
+              <NotFoundPage />
+            </SettingsAdminRoute>
+          }
+        />
         {/* Unknown pages of an organisation still need a signed-in user. */}
         <Route path="*" element={<NotFoundPage />} />
       </Route>

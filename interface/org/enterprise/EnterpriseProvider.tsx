@@ -1,0 +1,242 @@
+// The current organisation: which one the user works in, how it is remembered (session storage
+// "selectedEnterprise"), refreshed, reported to the service and switched.
+import { useQueryClient, type QueryClient } from "@tanstack/react-query";
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
+import { useLocation } from "react-router";
+import { describe, log } from "../../core/logging";
+import { useAuth } from "../../core/session/AuthProvider";
+import { onSignOut } from "../../core/session/signOutHooks";
+import { roleKey } from "../../core/session/useRole";
+import { useDialog } from "../../core/shell/DialogProvider";
+import { readObject, removeKey, writeJson } from "../../core/storage";
+import { AccessRemovedDialog } from "./AccessRemovedDialog";
+import { fetchEnterprise } from "./api";
+import { forgetEnvironment } from "./environmentReset";
+import { pathWithEnterprise } from "../../core/routes/enterpriseFallback";
+import { enterpriseKeys } from "./keys";
+import type { Enterprise, MembershipEntry } from "./types";
+import { usePresenceReport, type AccessLoss } from "./usePresenceReport";
+
+export const MANUAL_SWITCH_MS = 10_000;
+
+export interface EnterpriseContextValue {
+  enterprise: Enterprise | null;
+  isEnterpriseLoading: boolean;
+  setIsEnterpriseLoading: (loading: boolean) => void;
+  isManualEnterpriseSwitching: boolean;
+  beginManualEnterpriseSwitch: (enterpriseId: number) => void;
+  handleEnterpriseChange: (enterprise: Enterprise | null) => Promise<void>;
+  refreshEnterprise: () => Promise<void>;
+  setEnterprise: (enterprise: Enterprise | null) => void;
+  applyEnterpriseState: (enterprise: Enterprise) => void;
+  updateEnterpriseContext: (fields: Partial<Enterprise>) => void;
+}
+
+const EnterpriseContext = createContext<EnterpriseContextValue | null>(null);
+
+function storedEnterprise(): Enterprise | null {
+  const stored = readObject<Enterprise>("session", "selectedEnterprise");
+  return stored && typeof stored.uuid === "string" ? stored : null;
+}
+
+function invalidateScoped(queryClient: QueryClient, id: number | string) {
+  void queryClient.invalidateQueries({ queryKey: enterpriseKeys.folders(id) });
+  void queryClient.invalidateQueries({ queryKey: roleKey(id) });
+}
+
+/** Membership lists hold the organisation under `enterprise`; patch the matching entries. */
+function patchMemberships(queryClient: QueryClient, id: number, fields: Partial<Enterprise>) {
+  queryClient.setQueriesData<MembershipEntry[]>(
+    { queryKey: enterpriseKeys.allMemberships },
+    (list) =>
+      Array.isArray(list)
+        ? list.map((entry) =>
+            entry.enterprise?.id === id || entry.enterprise_id === id
+              ? { ...entry, enterprise: { ...(entry.enterprise as Enterprise), ...fields } }
+              : entry,
+          )
+        : list,
+  );
+}
+
+export function EnterpriseProvider({ children }: { children: ReactNode }) {
+  const queryClient = useQueryClient();
+  const { isAuthenticated } = useAuth();
+  const { openDialog } = useDialog();
+  const { pathname } = useLocation();
+  const [enterprise, setEnterpriseState] = useState<Enterprise | null>(storedEnterprise);
+  const [isEnterpriseLoading, setIsEnterpriseLoading] = useState(false);
+  const [isManualEnterpriseSwitching, setManualSwitching] = useState(false);
+  const current = useRef(enterprise);
+  current.current = enterprise;
+  const switchTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
+  const accessLossPending = useRef(false);
+
+  const setEnterprise = useCallback((next: Enterprise | null) => {
+    current.current = next;
+    setEnterpriseState(next);
+    if (next) writeJson("session", "selectedEnterprise", next);
+    else removeKey("session", "selectedEnterprise");
+  }, []);
+
+  const applyEnterpriseState = useCallback(
+    (next: Enterprise) => {
+      const previousId = current.current?.id;
+      setEnterprise(next);
+      if (previousId !== next.id) invalidateScoped(queryClient, next.id);
+    },
+    [queryClient, setEnterprise],
+  );
+
+  const clearEnterprise = useCallback(() => {
+    setEnterprise(null);
+    forgetEnvironment();
+  }, [setEnterprise]);
+
+  const handleEnterpriseChange = useCallback(
+    async (next: Enterprise | null) => {
+      if (!next) {
+        clearEnterprise();
+        return;
+      }
+      if (current.current?.id !== next.id) {
+        setEnterprise(next);
+        forgetEnvironment();
+      }
+      try {
+        const fresh = await fetchEnterprise(next.uuid);
+        // A later change wins over this late answer.
+        if (current.current?.uuid !== fresh.uuid) return;
+        setEnterprise(fresh);
+        invalidateScoped(queryClient, fresh.id);
+        void queryClient.invalidateQueries({ queryKey: enterpriseKeys.onboardingStatus });
+      } catch (failure) {
+        log("error", `[EnterpriseProvider] could not load ${next.uuid}: ${describe(failure)}`);
+      }
+    },
+    [clearEnterprise, queryClient, setEnterprise],
+  );
+
+  const refreshEnterprise = useCallback(async () => {
+    const uuid = current.current?.uuid;
+    if (!uuid) return;
+    try {
+      const fresh = await fetchEnterprise(uuid, { bustCache: true });
+      if (current.current?.uuid === fresh.uuid) setEnterprise(fresh);
+    } catch (failure) {
+      log("error", `[EnterpriseProvider] refresh failed: ${describe(failure)}`);
+    }
+  }, [setEnterprise]);
+
+  const updateEnterpriseContext = useCallback(
+    (fields: Partial<Enterprise>) => {
+      const base = current.current;
+      if (!base) return;
+      setEnterprise({ ...base, ...fields });
+      patchMemberships(queryClient, base.id, fields);
+    },
+    [queryClient, setEnterprise],
+  );
+
+  const beginManualEnterpriseSwitch = useCallback((enterpriseId: number) => {
+    log("info", `[EnterpriseProvider] switching to ${enterpriseId}`);
+    setManualSwitching(true);
+    if (switchTimer.current) clearTimeout(switchTimer.current);
+    switchTimer.current = setTimeout(() => setManualSwitching(false), MANUAL_SWITCH_MS);
+  }, []);
+
+  useEffect(
+    () => () => {
+      if (switchTimer.current) clearTimeout(switchTimer.current);
+    },
+    [],
+  );
+
+  // Signing out forgets the organisation.
+  useEffect(
+    () =>
+      onSignOut(() => {
+        current.current = null;
+        setEnterpriseState(null);
+        accessLossPending.current = false;
+      }),
+    [],
+  );
+
+  const onAccessLost = useCallback(
+    ({ suggested }: AccessLoss) => {
+      if (accessLossPending.current) return;
+      accessLossPending.current = true;
+      let target = "/onboarding";
+      if (suggested) {
+        applyEnterpriseState(suggested);
+        forgetEnvironment();
+        target = pathWithEnterprise(window.location.pathname, suggested.uuid);
+      } else {
+        clearEnterprise();
+      }
+      openDialog({ id: "access-removed", content: <AccessRemovedDialog target={target} /> });
+    },
+    [applyEnterpriseState, clearEnterprise, openDialog],
+  );
+  const stopped = useCallback(() => accessLossPending.current, []);
+
+  // The route names the organisation being opened; until it is current, it is loading.
+  const routeUuid = /^\/c\/([^/]+)/.exec(pathname)?.[1] ?? null;
+  const loading = isEnterpriseLoading || (routeUuid !== null && routeUuid !== enterprise?.uuid);
+
+  usePresenceReport({
+    active: isAuthenticated && !loading,
+    enterprise,
+    onAccessLost,
+    stopped,
+  });
+
+  const value = useMemo<EnterpriseContextValue>(
+    () => ({
+      enterprise,
+      isEnterpriseLoading: loading,
+      setIsEnterpriseLoading,
+      isManualEnterpriseSwitching,
+      beginManualEnterpriseSwitch,
+      handleEnterpriseChange,
+      refreshEnterprise,
+      setEnterprise,
+      applyEnterpriseState,
+      updateEnterpriseContext,
+    }),
+    [
+      enterprise,
+      loading,
+      isManualEnterpriseSwitching,
+      beginManualEnterpriseSwitch,
+      handleEnterpriseChange,
+      refreshEnterprise,
+      setEnterprise,
+      applyEnterpriseState,
+      updateEnterpriseContext,
+    ],
+  );
+
+  return <EnterpriseContext.Provider value={value}>{children}</EnterpriseContext.Provider>;
+}
+
+export function useEnterpriseContext(): EnterpriseContextValue {
+  const value = useContext(EnterpriseContext);
+  if (!value) throw new Error("useEnterpriseContext deve ser usado dentro de EnterpriseProvider");
+  return value;
+}
+
+/** For components that may render outside the provider (tests, the sign-in pages). */
+export function useOptionalEnterpriseContext(): EnterpriseContextValue | null {
+  return useContext(EnterpriseContext);
+}

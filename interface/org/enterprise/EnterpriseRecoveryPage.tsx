@@ -1,0 +1,3 @@
+export default function EnterpriseRecoveryPage() {
+  return <main>EnterpriseRecoveryPage</main>;
+}

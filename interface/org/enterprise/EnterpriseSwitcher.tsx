@@ -1,0 +1,183 @@
+// The sidebar footer's organisation switcher and its menu (account, notifications, language,
+// workspaces, the user's organisations, organisation items for managers and owners). Sign-out
+// stays in the footer under it.
+import { useRef, useState, type ReactNode, type UIEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { Link, useNavigate } from "react-router";
+import { useAuth } from "../../core/session/AuthProvider";
+import { switchEnterprise } from "./api";
+import { EnterpriseAvatar } from "./EnterpriseAvatar";
+import { useEnterpriseContext } from "./EnterpriseProvider";
+import { forgetEnvironment } from "./environmentReset";
+import type { Enterprise, MembershipEntry } from "./types";
+import { useCreateEnterprise } from "./useCreateEnterprise";
+import { useEnterpriseRole } from "./useEnterpriseRole";
+import { useMemberships } from "./useMemberships";
+
+function entryEnterprise(entry: MembershipEntry): Enterprise | null {
+  const e = entry.enterprise;
+  if (!e || typeof e.uuid !== "string") return null;
+  const id = typeof e.id === "number" ? e.id : entry.enterprise_id;
+  return typeof id === "number" ? { ...e, id } : null;
+}
+
+function ScrollFadeList({ children }: { children: ReactNode }) {
+  const [edges, setEdges] = useState({ top: false, bottom: false });
+  const onScroll = (event: UIEvent<HTMLDivElement>) => {
+    const el = event.currentTarget;
+    setEdges({
+      top: el.scrollTop > 0,
+      bottom: el.scrollTop + el.clientHeight < el.scrollHeight - 1,
+    });
+  };
+  return (
+    <div
+      className={`switcher-list${edges.top ? " fade-top" : ""}${edges.bottom ? " fade-bottom" : ""}`}
+      style={{ maxHeight: 270, overflowY: "auto" }}
+      onScroll={onScroll}
+      ref={(el) => {
+        if (el && !edges.bottom && el.scrollHeight > el.clientHeight + 1) {
+          setEdges((was) => ({ ...was, bottom: true }));
+        }
+      }}
+    >
+      {children}
+    </div>
+  );
+}
+
+export function EnterpriseSwitcher({
+  expanded,
+  languageSlot,
+}: {
+  expanded: boolean;
+  /** The language entry, owned by the localisation feature. */
+  languageSlot?: ReactNode;
+}) {
+  const { t } = useTranslation();
+  const navigate = useNavigate();
+  const { user } = useAuth();
+  const {
+    enterprise,
+    isEnterpriseLoading,
+    isManualEnterpriseSwitching,
+    beginManualEnterpriseSwitch,
+    handleEnterpriseChange,
+  } = useEnterpriseContext();
+  const { can } = useEnterpriseRole();
+  const memberships = useMemberships(user?.id);
+  const { create, creating } = useCreateEnterprise();
+  const [open, setOpen] = useState(false);
+  const switching = useRef(false);
+  const choicesDisabled = isEnterpriseLoading && !isManualEnterpriseSwitching;
+  const userColour = typeof user?.color === "string" ? user.color : null;
+  const uuid = enterprise?.uuid ?? "";
+  const list = (memberships.data ?? []).map(entryEnterprise).filter((e): e is Enterprise => !!e);
+  const anyInCreation = list.some((e) => e.is_onboarding_completed === false);
+
+  const choose = async (next: Enterprise) => {
+    if (switching.current || next.id === enterprise?.id) return;
+    switching.current = true;
+    setOpen(false);
+    try {
+      beginManualEnterpriseSwitch(next.id);
+      void switchEnterprise(next.id).catch(() => {});
+      forgetEnvironment();
+      void handleEnterpriseChange(next);
+      navigate(`/c/${next.uuid}`);
+    } finally {
+      switching.current = false;
+    }
+  };
+
+  return (
+    <div className="enterprise-switcher">
+      <button
+        type="button"
+        className="switcher-current"
+        aria-haspopup="menu"
+        aria-expanded={open}
+        data-testid="enterprise-switcher"
+        onClick={() => setOpen((was) => !was)}
+      >
+        {enterprise && <EnterpriseAvatar enterprise={enterprise} fallbackColour={userColour} />}
+        {expanded && <strong>{enterprise?.name ?? t("my_companies")}</strong>}
+      </button>
+      {open && (
+        <div className="switcher-menu" role="menu">
+          <div className="switcher-user">
+            <strong>{user?.name}</strong>
+            <span className="muted">{user?.email}</span>
+          </div>
+          <Link
+            role="menuitem"
+            to={`/c/${uuid}/profile/profile-user`}
+            onClick={() => setOpen(false)}
+          >
+            {t("my_account")}
+          </Link>
+          <Link
+            role="menuitem"
+            to={`/c/${uuid}/profile/profile-user?tab=notifications`}
+            onClick={() => setOpen(false)}
+          >
+            {t("text_notification")}
+          </Link>
+          {languageSlot}
+          <Link role="menuitem" to="/manage-enterprises" onClick={() => setOpen(false)}>
+            {t("workspaces")}
+          </Link>
+          <ScrollFadeList>
+            {list.map((e) => (
+              <button
+                key={e.id}
+                type="button"
+                role="menuitemradio"
+                aria-checked={e.id === enterprise?.id}
+                disabled={choicesDisabled}
+                className="switcher-choice"
+                onClick={() => void choose(e)}
+              >
+                <EnterpriseAvatar enterprise={e} size={22} fallbackColour={userColour} />
+                <span>{e.name}</span>
+                {e.id === enterprise?.id && <span aria-hidden="true">✓</span>}
+              </button>
+            ))}
+          </ScrollFadeList>
+          {!anyInCreation && (
+            <button
+              type="button"
+              role="menuitem"
+              disabled={creating || choicesDisabled}
+              onClick={() => {
+                setOpen(false);
+                void create();
+              }}
+            >
+              {t("add_new")}
+            </button>
+          )}
+          {can.organisationMenu && (
+            <>
+              <Link
+                role="menuitem"
+                to={`/c/${uuid}/profile/profile-enterprise`}
+                onClick={() => setOpen(false)}
+              >
+                {t("settings_text")}
+              </Link>
+              {/* The invite dialog comes with the members feature; its page is the way in. */}
+              <Link
+                role="menuitem"
+                to={`/c/${uuid}/profile/profile-enterprise/members`}
+                onClick={() => setOpen(false)}
+              >
+                {t("invite_member")}
+              </Link>
+            </>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
