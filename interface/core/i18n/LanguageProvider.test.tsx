@@ -14,6 +14,10 @@ const success = vi.fn();
 vi.mock("../shell/toast", () => ({ notify: { success } }));
 let signedIn = true;
 vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ isAuthenticated: signedIn }) }));
+let organisation: { isEnterpriseLoading: boolean } | null = null;
+vi.mock("../../org/enterprise/EnterpriseProvider", () => ({
+  useOptionalEnterpriseContext: () => organisation,
+}));
 
 const { LanguageProvider, useLanguage } = await import("./LanguageProvider");
 const { LANG_QUERY_KEY } = await import("./userLanguage");
@@ -39,6 +43,7 @@ beforeAll(async () => {
 let client: QueryClient;
 beforeEach(async () => {
   signedIn = true;
+  organisation = null;
   get.mockReset();
   post.mockReset();
   success.mockReset();
@@ -87,17 +92,21 @@ describe("reading the user's language", () => {
     expect(holder.langUser).toBe("pt-BR");
   });
 
-  it.each([
-    ["signed out", false, "/", null],
-    ["inside an organisation not yet loaded", true, "/c/org-1/home", null],
-    ["inside the loaded organisation", true, "/c/org-1/home", "org-1"],
-  ])("%s: reads only when allowed", async (_case, isSignedIn, path, selected) => {
+  it.each<[string, boolean, string, string | null, boolean | null, boolean]>([
+    ["signed out", false, "/", null, null, false],
+    ["outside any organisation", true, "/onboarding", null, true, true],
+    ["inside an organisation not yet stored", true, "/c/org-1/home", null, null, false],
+    ["inside the stored organisation", true, "/c/org-1/home", "org-1", null, true],
+    ["while the organisation holder loads", true, "/c/org-1/home", "org-1", true, false],
+    ["once the organisation holder has loaded", true, "/c/org-1/home", null, false, true],
+  ])("%s", async (_case, isSignedIn, path, selected, loading, reads) => {
     signedIn = isSignedIn;
     if (selected) sessionStorage.setItem("selectedEnterprise", JSON.stringify({ uuid: selected }));
+    if (loading !== null) organisation = { isEnterpriseLoading: loading };
     get.mockReturnValue(reply("en"));
     mount(path);
     await act(() => Promise.resolve());
-    expect(get.mock.calls.length > 0).toBe(selected !== null);
+    expect(get.mock.calls.length > 0).toBe(reads);
   });
 });
 

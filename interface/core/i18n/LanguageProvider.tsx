@@ -4,6 +4,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
+import { useOptionalEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
 import { useAuth } from "../session/AuthProvider";
 import { notify } from "../shell/toast";
 import { readObject } from "../storage";
@@ -30,7 +31,8 @@ export interface LanguageContextValue {
 
 const LanguageContext = createContext<LanguageContextValue | null>(null);
 
-function organisationLoaded(pathname: string): boolean {
+/** Without the organisation holder (tests, pages outside it) the stored selection stands in. */
+function storedOrganisationMatches(pathname: string): boolean {
   const routeUuid = /^\/c\/([^/]+)/.exec(pathname)?.[1];
   const stored = readObject<{ uuid?: string }>("session", "selectedEnterprise");
   return routeUuid !== undefined && stored?.uuid === routeUuid;
@@ -42,10 +44,14 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
   // Outside the loading screen's boundary, so it must not wait for the table.
   const { i18n } = useTranslation(undefined, { useSuspense: false });
   const queryClient = useQueryClient();
+  // The holder's loading flag also covers a route naming another organisation than the loaded one.
+  const organisation = useOptionalEnterpriseContext();
   const enabled = langQueryEnabled({
     signedIn: isAuthenticated,
     pathname,
-    organisationLoaded: organisationLoaded(pathname),
+    organisationLoaded: organisation
+      ? !organisation.isEnterpriseLoading
+      : storedOrganisationMatches(pathname),
   });
   const { data, dataUpdatedAt } = useQuery(langQueryOptions(enabled));
   const current = languageForRequests(i18n.language);
