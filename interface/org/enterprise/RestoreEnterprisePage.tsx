@@ -1,6 +1,5 @@
 // Restoring a deleted organisation from the mailed link: a preview, then the confirmation.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
-import { format, parseISO } from "date-fns";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Navigate, useLocation, useNavigate, useParams } from "react-router";
@@ -11,15 +10,11 @@ import { usePageTitle } from "../../core/shell/usePageTitle";
 import { confirmRestore, fetchRestorePreview } from "./api";
 import { EnterpriseAvatar } from "./EnterpriseAvatar";
 import { invalidateEnterpriseLists } from "./invalidate";
+import { formatDate } from "../../core/i18n/dates";
 import { enterpriseKeys } from "./keys";
 
 function day(value: string | undefined | null): string {
-  if (!value) return "-";
-  try {
-    return format(parseISO(value), "dd/MM/yyyy");
-  } catch {
-    return "-";
-  }
+  return formatDate(value) || "-";
 }
 
 export default function RestoreEnterprisePage() {
