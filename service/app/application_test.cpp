@@ -215,7 +215,7 @@ TEST_F(ApplicationTest, SignedInRequests) {
       {"POST", "/api/broadcasting/auth",
        json{{"socket_id", "1.1"}, {"channel_name", "private-user.0" + std::to_string(id)}}, 403},
       {"POST", "/api/broadcasting/auth",
-       json{{"socket_id", "1.1"}, {"channel_name", "private-enterprise.1"}}, 403},
+       json{{"socket_id", "1.1"}, {"channel_name", "private-enterprise.999"}}, 403},
       {"POST", "/api/broadcasting/auth", json{{"socket_id", "1.1"}, {"channel_name", "public"}},
        403},
       {"POST", "/api/broadcasting/auth",
