@@ -6,6 +6,7 @@ import { Suspense, type ReactNode } from "react";
 import { BrowserRouter } from "react-router";
 import { LanguageProvider } from "./i18n/LanguageProvider";
 import { EnterpriseProvider } from "../org/enterprise/EnterpriseProvider";
+import { OrganisationLiveEvents } from "./live/OrganisationLiveEvents";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { DialogProvider } from "./shell/DialogProvider";
@@ -32,6 +33,7 @@ export function AppProviders({ children }: { children: ReactNode }) {
                 <UiStateProvider>
                   {/* 9 */}
                   <EnterpriseProvider>
+                    <OrganisationLiveEvents />
                     {/* 10: ChatProvider · 11: NotificationUserProvider */}
                     {/* 12 */}
                     <LanguageProvider>
