@@ -158,16 +158,18 @@ describe("organisations", () => {
       await page.waitForURL(`**/c/${demoUuid}`);
 
       // Restore from the mailed link.
-      let link: string | undefined;
+      const restoreLink = () =>
+        readOutbox(service.dataDir)
+          .filter((mail) => mail.to.includes(MANAGER))
+          .map((mail) => /\/recover-enterprise\/\S+/.exec(mail.body)?.[0])
+          .find((found) => found?.includes(created));
       await expect
-        .poll(() => {
-          link = readOutbox(service.dataDir)
-            .filter((mail) => mail.to.includes(MANAGER))
-            .map((mail) => /\/recover-enterprise\/[^\s]+/.exec(mail.body)?.[0])
-            .find((found) => found?.includes(created));
-          return link;
+        .poll(restoreLink, {
+          timeout: 15_000,
+          message: `restore link of ${created} in ${JSON.stringify(readOutbox(service.dataDir))}`,
         })
         .toBeDefined();
+      const link = restoreLink();
       await page.goto(link as string);
       await page.getByTestId("restore-name").getByText("Meu Espaco de Trabalho").waitFor();
       await page.getByRole("button", { name: pt("confirm_restore") }).click();

@@ -7,6 +7,8 @@ import { useAuth } from "../session/AuthProvider";
 import { fetchLastEnterprise } from "../session/api";
 import { notify } from "../shell/toast";
 import { LoadingScreen } from "../shell/LoadingScreen";
+import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
+import type { Enterprise } from "../../org/enterprise/types";
 import { readObject, removeKey, writeJson } from "../storage";
 import {
   fetchEnterpriseByUuid,
@@ -58,6 +60,7 @@ export async function chooseTarget(userId: number): Promise<Target> {
 
 export default function StartRedirect() {
   const { isAuthenticated, user, logoutContext } = useAuth();
+  const { applyEnterpriseState } = useEnterpriseContext();
   const navigate = useNavigate();
   const [params] = useSearchParams();
   const [redirecting, setRedirecting] = useState(false);
@@ -74,7 +77,12 @@ export default function StartRedirect() {
     chooseTarget(userId)
       .then(async (target) => {
         if (cancelled) return;
-        if (target.enterprise) writeJson("session", "selectedEnterprise", target.enterprise);
+        // Made current here so the organisation's frame need not ask for it again.
+        if (target.enterprise && typeof target.enterprise.id === "number") {
+          applyEnterpriseState(target.enterprise as Enterprise);
+        } else if (target.enterprise) {
+          writeJson("session", "selectedEnterprise", target.enterprise);
+        }
         setRedirecting(true);
         const remaining =
           Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
@@ -88,7 +96,7 @@ export default function StartRedirect() {
     return () => {
       cancelled = true;
     };
-  }, [isAuthenticated, userId, holdMs, navigate, logoutContext]);
+  }, [isAuthenticated, userId, holdMs, navigate, logoutContext, applyEnterpriseState]);
 
   return <LoadingScreen text={redirecting ? "Redirecionando..." : undefined} />;
 }

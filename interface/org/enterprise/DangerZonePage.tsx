@@ -1,4 +1,5 @@
 // Deleting the organisation: owner only, confirmed by typing its name.
+import "./enterprise.css";
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";

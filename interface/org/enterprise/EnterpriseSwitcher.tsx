@@ -1,6 +1,7 @@
 // The sidebar footer's organisation switcher and its menu (account, notifications, language,
 // workspaces, the user's organisations, organisation items for managers and owners). Sign-out
 // stays in the footer under it.
+import "./enterprise.css";
 import { useRef, useState, type ReactNode, type UIEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate } from "react-router";

@@ -1,4 +1,5 @@
 // The workspace manager: invitations, organisations in creation, active and deleted ones.
+import "./enterprise.css";
 import { useInfiniteQuery, useQueryClient } from "@tanstack/react-query";
 import { useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";

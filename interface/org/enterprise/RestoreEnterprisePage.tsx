@@ -1,4 +1,5 @@
 // Restoring a deleted organisation from the mailed link: a preview, then the confirmation.
+import "./enterprise.css";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
