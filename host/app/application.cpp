@@ -38,6 +38,19 @@ json window_state_json(const WindowState& s) {
           {"theme", s.dark_theme ? "dark" : "light"}};
 }
 
+// The updater as configured at build time, for the installation this program runs from.
+updater::Result<updater::Updater> make_updater() {
+  auto layout = updater::running_layout();
+  if (!layout) return updater::Error{layout.error()};
+  updater::UpdaterSettings settings;
+  settings.endpoint = std::string(config::kUpdateEndpoint);
+  settings.public_key = std::string(config::kUpdatePublicKey);
+  settings.current_version = std::string(config::kVersion);
+  settings.layout = std::move(*layout);
+  settings.user_agent = std::string(config::kProductName) + "/" + std::string(config::kVersion);
+  return updater::Updater::create(std::move(settings));
+}
+
 Application::Application(Platform& platform, AppPaths paths)
     : platform_(platform),
       paths_(std::move(paths)),
@@ -53,7 +66,8 @@ Application::Application(Platform& platform, AppPaths paths)
   install_host_logger(&logger_);
 
   // Native services, in registration order: updater, store, process, notification, log.
-  register_updater_commands(dispatcher_);
+  auto restart_target = register_updater_commands(
+      dispatcher_, make_updater(), [this](const json& message) { post(message); }, resources_);
   stores_ = std::make_unique<StoreService>(
       paths_.data_dir, [this] { return resources_.next_id(); },
       [this](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -64,8 +78,9 @@ Application::Application(Platform& platform, AppPaths paths)
                      {{"resourceId", rid}, {"key", key}, {"value", value}, {"exists", exists}});
       });
   register_store_commands(dispatcher_, *stores_, resources_);
-  register_process_commands(
-      dispatcher_, {[this](int code) { platform_.quit(code); }, [this] { platform_.restart(); }});
+  register_process_commands(dispatcher_,
+                            {[this](int code) { platform_.quit(code); },
+                             [this, restart_target] { platform_.restart(restart_target()); }});
   register_notification_commands(
       dispatcher_,
       [this](const std::string& title, const std::string& body, std::function<void(Status)> done) {
@@ -151,6 +166,17 @@ void Application::on_page_message(std::string_view window, std::string_view page
 
 void Application::on_page_loaded(std::string_view window, std::string_view url) {
   host_log(LogLevel::kInfo, "window " + std::string(window) + " loaded " + std::string(url));
+  // This version started and shows its page: the copy kept from before an update can go.
+  if (!previous_discarded_) {
+    previous_discarded_ = true;
+    long_running_->post([] {
+      auto layout = updater::running_layout();
+      if (!layout) return;
+      if (auto done = updater::discard_previous(layout->directory); !done) {
+        host_log(LogLevel::kError, "previous version not removed: " + done.error());
+      }
+    });
+  }
 }
 
 void Application::on_close_requested(std::string_view window) {

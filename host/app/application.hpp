@@ -50,6 +50,7 @@ class Application final : public PlatformDelegate {
   AssetTable assets_;
   CommandDispatcher dispatcher_;
   ResourceRegistry resources_;
+  bool previous_discarded_ = false;
   EventHub events_;
   std::unique_ptr<StoreService> stores_;
   std::unique_ptr<BridgeEndpoint> bridge_;

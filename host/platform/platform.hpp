@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,8 +100,9 @@ class Platform {
                            std::chrono::milliseconds delay = std::chrono::milliseconds(0)) = 0;
 
   virtual void quit(int exit_code) = 0;
-  // Quits, then starts the executable again once this process has let go of its resources.
-  virtual void restart() = 0;
+  // Quits, then starts `program` (the running executable when empty) once this process has let
+  // go of its resources.
+  virtual void restart(const std::filesystem::path& program) = 0;
 
   // Shows a desktop notification; `done` gets the outcome on the main thread.
   virtual void notify(const std::string& title, const std::string& body,

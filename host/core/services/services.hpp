@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -13,6 +14,7 @@
 #include "core/page_port.hpp"
 #include "core/paths.hpp"
 #include "core/store.hpp"
+#include "updater/updater.hpp"
 
 namespace vorn {
 
@@ -30,7 +32,15 @@ class ResourceRegistry {
   std::map<std::int64_t, std::function<void()>> closers_;
 };
 
-void register_updater_commands(CommandDispatcher& dispatcher);
+// The program a restart should run: the installed one once an update has been installed (the
+// running image then lives in the kept previous directory), empty otherwise.
+using RestartTarget = std::function<std::filesystem::path()>;
+
+// `updater` is the configured updater or why there is none (no key, not an installation); the
+// commands answer with that reason. Download progress goes to the page through `post`.
+RestartTarget register_updater_commands(CommandDispatcher& dispatcher,
+                                        updater::Result<updater::Updater> updater, PagePost post,
+                                        ResourceRegistry& resources);
 void register_store_commands(CommandDispatcher& dispatcher, StoreService& stores,
                              ResourceRegistry& resources);
 

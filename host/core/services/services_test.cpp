@@ -13,7 +13,9 @@ class ServicesTest : public ::testing::Test {
   ServicesTest()
       : dispatcher_(PermissionTable::builtin()),
         events_([this](const json& m) { posted_.push_back(m); }) {
-    register_updater_commands(dispatcher_);
+    restart_target_ = register_updater_commands(
+        dispatcher_, updater::Error{"no update public key is configured"},
+        [this](const json& m) { posted_.push_back(m); }, resources_);
     register_process_commands(
         dispatcher_, {[this](int code) { exits_.push_back(code); }, [this] { ++restarts_; }});
     register_notification_commands(
@@ -43,6 +45,7 @@ class ServicesTest : public ::testing::Test {
   CommandDispatcher dispatcher_;
   EventHub events_;
   ResourceRegistry resources_;
+  RestartTarget restart_target_;
   std::vector<json> posted_;
   std::vector<int> exits_;
   int restarts_ = 0;
@@ -84,13 +87,58 @@ TEST_F(ServicesTest, AnswersTable) {
   }
 }
 
-TEST_F(ServicesTest, UpdaterSaysPlainlyItIsNotAvailable) {
+TEST_F(ServicesTest, UnconfiguredUpdaterAnswersWhyAndRestartsTheRunningProgram) {
   for (const char* command : {"plugin:updater|check", "plugin:updater|download",
                               "plugin:updater|install", "plugin:updater|download_and_install"}) {
     auto reply = call(command, {{"headers", json::array()}});
     ASSERT_FALSE(reply.ok()) << command;
-    EXPECT_EQ(reply.error(), "updater not available");
+    EXPECT_EQ(reply.error(), "no update public key is configured");
   }
+  EXPECT_TRUE(restart_target_().empty());
+}
+
+// A configured updater whose endpoint nobody listens on: the commands' own checks answer first.
+TEST(UpdaterCommandsTest, RefuseBadArgumentsAndUnknownHandles) {
+  CommandDispatcher dispatcher(PermissionTable::builtin());
+  ResourceRegistry resources;
+  updater::UpdaterSettings settings;
+  settings.endpoint =
+      "http://127.0.0.1:9/api/desktop/updates/{{target}}-{{arch}}/{{current_version}}";
+  settings.public_key =
+      "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgQjUwMzgwQUZEMzc2QjA5NgpSV1NXc0hiVHI0QUR0"
+      "VzI2b3ZuUFBiUlpuZ1d0YkR5Mmc5RlkxKzZ4aGNBN2Q3ZGlPL0h1d2llKwo=";
+  settings.current_version = "1.0.2";
+  settings.layout = {"/opt/vorn", "vorn"};
+  auto updater = updater::Updater::create(settings);
+  ASSERT_TRUE(updater.ok()) << updater.error();
+  auto restart_target = register_updater_commands(
+      dispatcher, std::move(updater), [](const json&) {}, resources);
+
+  struct Case {
+    const char* command;
+    json args;
+    const char* error;  // a part of the expected error
+  };
+  const Case cases[] = {
+      {"plugin:updater|check", {{"headers", "X-Vorn-Install-Id: x"}}, "headers must be a list"},
+      {"plugin:updater|check", {{"headers", {{"X-Vorn-Install-Id"}}}}, "headers must be a list"},
+      {"plugin:updater|check", {{"headers", {{"Bad\nName", "v"}}}}, ""},
+      {"plugin:updater|check", {{"headers", json::array()}}, ""},  // nobody listens
+      {"plugin:updater|download",
+       {{"rid", 99}, {"onEvent", {{"__vornChannel", 1}}}},
+       "unknown update"},
+      {"plugin:updater|install", {{"updateRid", 99}, {"bytesRid", 98}}, "unknown download"},
+      {"plugin:updater|install", {{"updateRid", 99}}, ""},
+  };
+  for (const auto& c : cases) {
+    std::optional<Result<json>> reply;
+    dispatcher.invoke("main", c.command, c.args, [&](Result<json> r) { reply = std::move(r); });
+    ASSERT_TRUE(reply.has_value()) << c.command;
+    ASSERT_FALSE(reply->ok()) << c.command << " " << c.args.dump();
+    EXPECT_NE(reply->error().find(c.error), std::string::npos)
+        << c.command << ": " << reply->error();
+  }
+  EXPECT_TRUE(restart_target().empty());
 }
 
 TEST_F(ServicesTest, NotificationsReachTheDesktopAndReportFailures) {

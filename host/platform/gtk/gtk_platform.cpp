@@ -151,7 +151,11 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
     std::vector<char*> args;
     for (const auto& arg : command_line) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
-    execv("/proc/self/exe", args.data());
+    // After an update the running image lives in the kept previous directory: run the
+    // installed program instead of /proc/self/exe.
+    const std::string program_path =
+        restart_program_.empty() ? std::string("/proc/self/exe") : restart_program_.string();
+    execv(program_path.c_str(), args.data());
     std::fprintf(stderr, "vorn: restart failed\n");
     return 1;
   }
@@ -329,8 +333,9 @@ void GtkPlatform::quit(int exit_code) {
   run_on_main([this] { g_application_quit(G_APPLICATION(app_)); }, std::chrono::milliseconds(0));
 }
 
-void GtkPlatform::restart() {
+void GtkPlatform::restart(const std::filesystem::path& program) {
   restart_ = true;
+  restart_program_ = program;
   quit(0);
 }
 
