@@ -4,6 +4,7 @@ import { Toaster } from "sonner";
 import { ThemeProvider, useTheme } from "./theme";
 import { TOAST_DURATION_MS } from "./toast";
 import { TooltipProvider } from "./Tooltip";
+import { UpdateFrame } from "../update/UpdateFrame";
 
 function Toasts() {
   const { theme } = useTheme();
@@ -22,8 +23,8 @@ export function PageFrame({ children }: { children: ReactNode }) {
   return (
     <ThemeProvider>
       <TooltipProvider delayMs={200}>
-        {/* The update banner and the card-detail holders of later features slot in here. */}
-        {children}
+        {/* The card-detail holders of later features slot in here. */}
+        <UpdateFrame>{children}</UpdateFrame>
         <Toasts />
       </TooltipProvider>
     </ThemeProvider>
