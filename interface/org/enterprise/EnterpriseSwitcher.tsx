@@ -2,7 +2,7 @@
 // workspaces, the user's organisations, organisation items for managers and owners). Sign-out
 // stays in the footer under it.
 import "./enterprise.css";
-import { useRef, useState, type ReactNode, type UIEvent } from "react";
+import { useEffect, useRef, useState, type ReactNode, type UIEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate } from "react-router";
 import { useAuth } from "../../core/session/AuthProvider";
@@ -70,6 +70,24 @@ export function EnterpriseSwitcher({
   const { create, creating } = useCreateEnterprise();
   const [open, setOpen] = useState(false);
   const switching = useRef(false);
+  const root = useRef<HTMLDivElement>(null);
+
+  // The menu closes on Escape and on a press anywhere outside it.
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (!root.current?.contains(event.target as Node)) setOpen(false);
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === "Escape") setOpen(false);
+    };
+    document.addEventListener("mousedown", onPress);
+    document.addEventListener("keydown", onKey);
+    return () => {
+      document.removeEventListener("mousedown", onPress);
+      document.removeEventListener("keydown", onKey);
+    };
+  }, [open]);
   const choicesDisabled = isEnterpriseLoading && !isManualEnterpriseSwitching;
   const userColour = typeof user?.color === "string" ? user.color : null;
   const uuid = enterprise?.uuid ?? "";
@@ -92,7 +110,7 @@ export function EnterpriseSwitcher({
   };
 
   return (
-    <div className="enterprise-switcher">
+    <div className="enterprise-switcher" ref={root}>
       <button
         type="button"
         className="switcher-current"
