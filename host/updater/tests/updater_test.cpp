@@ -156,9 +156,11 @@ TEST_F(UpdaterFlow, RefusesArchivesThatDoNotVerify) {
        std::string(kSignatureMismatch), true},
       {"forged trusted comment",
        [&] {
+         // Same length, one letter changed: only the comment's own signature can tell.
          std::string forged = signature_;
-         const auto at = forged.find("\ntrusted comment: ") + 18;
-         forged.insert(at, "x");
+         const std::string_view comment = "trusted comment: timestamp:0 file:test";
+         forged.replace(forged.find(comment), comment.size(),
+                        "trusted comment: timestamp:9 file:test");
          return forged;
        }(),
        std::string(kSignatureMismatch), true},
