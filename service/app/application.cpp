@@ -9,6 +9,8 @@
 #include "api/organisations/organisations.hpp"
 #include "api/broadcasting/broadcasting.hpp"
 #include "api/system/system.hpp"
+#include "api/admin/admin.hpp"
+#include "api/releases/releases.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "http/error.hpp"
@@ -62,9 +64,14 @@ Application::Application(Settings settings)
   api::register_accounts(router_, *context_);
   api::register_organisations(router_, *context_);
   api::register_broadcasting(router_, *context_);
+  api::register_releases(router_, *context_);
+  api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);
 
   if (settings_.seed_demo) seed::seed_demo(*database_, passwords_, settings_);
+  if (!settings_.admin_email.empty()) {
+    api::ensure_admin(*context_, settings_.admin_email, settings_.admin_password);
+  }
 }
 
 Application::~Application() = default;

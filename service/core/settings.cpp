@@ -85,6 +85,13 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
         s.demo_email = std::string(*v);
       } else if (arg == "--demo-password") {
         s.demo_password = std::string(*v);
+      } else if (arg == "--admin-email") {
+        s.admin_email = std::string(*v);
+        const char* password = std::getenv("VORN_ADMIN_PASSWORD");
+        if (!password || std::string_view(password).size() < 8) {
+          return fail("--admin-email needs VORN_ADMIN_PASSWORD (8 characters or more)");
+        }
+        s.admin_password = password;
       } else if (arg == "--public-url") {
         s.public_url = std::string(*v);
       } else if (arg == "--push-key") {

@@ -35,6 +35,10 @@ struct Settings {
   std::int64_t enterprise_restore_period = 30LL * 24 * 3600;
   bool fast_password_hashing = false;  // test runs only
   bool verbose = false;
+  // Administrator to create (or give a new password) at start; the password comes from the
+  // environment (VORN_ADMIN_PASSWORD), never from the command line.
+  std::string admin_email;
+  std::string admin_password;
 };
 
 // Parses the command line; on a bad option answers the message to print (and no settings).

@@ -75,6 +75,43 @@ CREATE TABLE enterprise_members (
 );
 CREATE INDEX enterprise_members_user ON enterprise_members(user_id);
 )sql"},
+      {3, "releases", R"sql(
+CREATE TABLE admins (
+  id INTEGER PRIMARY KEY,
+  email TEXT NOT NULL UNIQUE,
+  name TEXT NOT NULL,
+  password_hash TEXT NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE TABLE admin_tokens (
+  id INTEGER PRIMARY KEY,
+  admin_id INTEGER NOT NULL REFERENCES admins(id) ON DELETE CASCADE,
+  token_hash TEXT NOT NULL UNIQUE,
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL
+);
+CREATE TABLE releases (
+  id INTEGER PRIMARY KEY,
+  version TEXT NOT NULL UNIQUE,
+  status TEXT NOT NULL CHECK (status IN ('draft', 'published', 'archived')),
+  notes TEXT,
+  is_critical INTEGER NOT NULL DEFAULT 0,
+  rollout_percent REAL NOT NULL DEFAULT 100,
+  created_at INTEGER NOT NULL,
+  published_at INTEGER
+);
+CREATE TABLE release_assets (
+  id INTEGER PRIMARY KEY,
+  release_id INTEGER NOT NULL REFERENCES releases(id) ON DELETE CASCADE,
+  target TEXT NOT NULL,
+  kind TEXT NOT NULL,
+  file_name TEXT NOT NULL,
+  signature TEXT NOT NULL,
+  file_size INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX release_assets_release ON release_assets(release_id);
+)sql"},
   };
   return kMigrations;
 }

@@ -1,0 +1,304 @@
+#include "api/admin/admin.hpp"
+
+#include <fstream>
+#include <optional>
+
+#include "api/releases/release_store.hpp"
+#include "api/releases/release_version.hpp"
+#include "core/crypto.hpp"
+#include "core/time.hpp"
+#include "http/error.hpp"
+#include "http/multipart.hpp"
+
+namespace vorn::api {
+namespace {
+
+// Administrator tokens are shorter-lived than user sessions: the console is an occasional tool.
+constexpr std::int64_t kAdminTokenLifetime = 12 * 3600;
+
+struct Admin {
+  std::int64_t id = 0;
+  std::string email;
+  std::string name;
+};
+
+nlohmann::json admin_json(const Admin& a) {
+  return {{"id", a.id}, {"email", a.email}, {"name", a.name}};
+}
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return "";
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+Admin require_admin(store::Connection& db, const http::Request& request) {
+  const std::string_view token = request.bearer_token();
+  if (token.empty()) throw http::HttpError::unauthorized();
+  auto q = db.query(
+      "SELECT a.id, a.email, a.name FROM admin_tokens t JOIN admins a ON a.id = t.admin_id "
+      "WHERE t.token_hash = ? AND t.expires_at > ?",
+      crypto::sha256_hex(token), clock::now_seconds());
+  if (!q->step()) throw http::HttpError::unauthorized("Sessão inválida ou expirada.");
+  return {q->int64(0), q->text(1), q->text(2)};
+}
+
+std::int64_t release_id(const http::Request& request) {
+  const std::string text(request.param("id"));
+  try {
+    std::size_t used = 0;
+    const long long id = std::stoll(text, &used);
+    if (used == text.size() && id > 0) return id;
+  } catch (const std::exception&) {
+  }
+  throw http::HttpError::not_found();
+}
+
+// Platform keys and file kinds become file names: keep them to a plain alphabet.
+bool plain_name(const std::string& s) {
+  if (s.empty() || s.size() > 64) return false;
+  for (char c : s) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') {
+      return false;
+    }
+  }
+  return s.front() != '.';
+}
+
+const http::FormPart* part(const std::vector<http::FormPart>& parts, std::string_view name) {
+  for (const auto& p : parts) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ensure_admin(ServiceContext& ctx, const std::string& email, const std::string& password) {
+  const std::string address = lower(trim(email));
+  if (address.empty() || address.find('@') == std::string::npos) {
+    throw std::runtime_error("the administrator e-mail is not valid");
+  }
+  if (password.size() < 8) throw std::runtime_error("the administrator password is too short");
+  const std::string hash = ctx.passwords.hash(password);
+  auto db = ctx.database.acquire();
+  db->run(
+      "INSERT INTO admins (email, name, password_hash, created_at) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(email) DO UPDATE SET password_hash = excluded.password_hash",
+      address, address.substr(0, address.find('@')), hash, clock::now_seconds());
+  // A new password ends every open console session of that administrator.
+  db->run(
+      "DELETE FROM admin_tokens WHERE admin_id = (SELECT id FROM admins WHERE email = ?) "
+      "AND created_at < ?",
+      address, clock::now_seconds() + 1);
+}
+
+void register_admin(http::Router& router, ServiceContext& ctx) {
+  router.post(
+      "/api/admin/auth/login",
+      [&ctx](http::Request& request) {
+        const auto body = request.json_body();
+        const std::string email =
+            body.contains("email") && body["email"].is_string() ? lower(trim(body["email"])) : "";
+        const std::string password =
+            body.contains("password") && body["password"].is_string() ? body["password"] : "";
+        if (email.empty() || password.empty()) {
+          throw http::HttpError(422, "Informe e-mail e senha.");
+        }
+        auto db = ctx.database.acquire();
+        std::optional<std::pair<Admin, std::string>> found;
+        {
+          auto q =
+              db->query("SELECT id, email, name, password_hash FROM admins WHERE email = ?", email);
+          if (q->step()) found.emplace(Admin{q->int64(0), q->text(1), q->text(2)}, q->text(3));
+        }
+        if (!found) {
+          ctx.passwords.verify_dummy(password);
+          throw http::HttpError::unauthorized("Credenciais inválidas.");
+        }
+        if (!ctx.passwords.verify(found->second, password)) {
+          throw http::HttpError::unauthorized("Credenciais inválidas.");
+        }
+        const std::string token = crypto::random_token();
+        const auto now = clock::now_seconds();
+        db->run(
+            "INSERT INTO admin_tokens (admin_id, token_hash, created_at, expires_at) "
+            "VALUES (?, ?, ?, ?)",
+            found->first.id, crypto::sha256_hex(token), now, now + kAdminTokenLifetime);
+        return http::Response::json({{"token", token},
+                                     {"expires_at", clock::iso8601(now + kAdminTokenLifetime)},
+                                     {"user", admin_json(found->first)}});
+      },
+      http::Work::kBlocking);
+
+  router.get("/api/admin/auth/me", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    return http::Response::json({{"user", admin_json(require_admin(*db, request))}});
+  });
+
+  router.post("/api/admin/auth/logout", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    require_admin(*db, request);
+    db->run("DELETE FROM admin_tokens WHERE token_hash = ?",
+            crypto::sha256_hex(request.bearer_token()));
+    return http::Response::json({{"message", "Sessão encerrada."}});
+  });
+
+  router.get("/api/admin/releases", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    require_admin(*db, request);
+    nlohmann::json data = nlohmann::json::array();
+    const auto status = request.query_value("status");
+    for (const auto& r : ReleaseRepository(*db).all()) {
+      if (status && r.status != *status) continue;
+      data.push_back(release_json(r, ctx.settings.public_url));
+    }
+    return http::Response::json({{"data", data}});
+  });
+
+  router.get("/api/admin/releases/{id}", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    require_admin(*db, request);
+    const auto r = ReleaseRepository(*db).by_id(release_id(request));
+    if (!r) throw http::HttpError::not_found();
+    return http::Response::json(release_json(*r, ctx.settings.public_url));
+  });
+
+  router.patch("/api/admin/releases/{id}", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    require_admin(*db, request);
+    store::Transaction tx(*db);
+    ReleaseRepository repo(*db);
+    auto r = repo.by_id(release_id(request));
+    if (!r) throw http::HttpError::not_found();
+    const auto body = request.json_body();
+    http::ValidationErrors errors;
+    Release next = *r;
+    if (body.contains("status")) {
+      const auto& s = body["status"];
+      const std::string to = s.is_string() ? s.get<std::string>() : "";
+      // A release moves forward only: draft → published → archived. Going back to draft would
+      // take an offered version away from installations mid-download.
+      const bool allowed = (r->status == "draft" && to == "published") ||
+                           (r->status == "published" && to == "archived") ||
+                           (r->status == "draft" && to == "archived") || to == r->status;
+      if (!allowed) {
+        errors.add("status", "Mudança de status não permitida.");
+      } else if (to == "published" && r->status == "draft" && r->assets.empty()) {
+        errors.add("status", "Uma release sem arquivos não pode ser publicada.");
+      } else {
+        next.status = to;
+        if (to == "published" && !r->published_at) next.published_at = clock::now_seconds();
+      }
+    }
+    if (body.contains("is_critical")) {
+      if (!body["is_critical"].is_boolean())
+        errors.add("is_critical", "Valor inválido.");
+      else
+        next.is_critical = body["is_critical"].get<bool>();
+    }
+    if (body.contains("rollout_percent")) {
+      const auto& p = body["rollout_percent"];
+      if (!p.is_number() || p.get<double>() < 0 || p.get<double>() > 100) {
+        errors.add("rollout_percent", "Informe um percentual entre 0 e 100.");
+      } else {
+        next.rollout_percent = p.get<double>();
+      }
+    }
+    if (body.contains("notes")) {
+      if (body["notes"].is_null())
+        next.notes.reset();
+      else if (body["notes"].is_string())
+        next.notes = body["notes"].get<std::string>();
+      else
+        errors.add("notes", "Valor inválido.");
+    }
+    errors.throw_if_any();
+    repo.update(next);
+    tx.commit();
+    next = *repo.by_id(next.id);
+    return http::Response::json(release_json(next, ctx.settings.public_url));
+  });
+
+  router.del("/api/admin/releases/{id}", [&ctx](http::Request& request) {
+    auto db = ctx.database.acquire();
+    require_admin(*db, request);
+    const auto id = release_id(request);
+    if (!ReleaseRepository(*db).by_id(id)) throw http::HttpError::not_found();
+    ReleaseRepository(*db).remove(id);
+    std::error_code ignored;
+    std::filesystem::remove_all(release_directory(ctx.settings.data_dir, id), ignored);
+    return http::Response::json({{"message", "Release removida."}});
+  });
+
+  // Adds a file to the draft release of `version` (made when absent): multipart fields
+  // `version`, `target`, `kind` ("update" for the update archive), `signature` (base64 of the
+  // .sig file), optional `notes`, `is_critical`, `rollout_percent`, and the file part `file`.
+  router.post(
+      "/api/admin/releases",
+      [&ctx](http::Request& request) {
+        auto db = ctx.database.acquire();
+        require_admin(*db, request);
+        const auto parts = request.form_parts();
+        auto text = [&](std::string_view name) -> std::string {
+          const auto* p = part(parts, name);
+          return p && !p->filename ? trim(p->data) : "";
+        };
+        http::ValidationErrors errors;
+        const std::string version = text("version");
+        const std::string target = text("target");
+        const std::string kind = text("kind").empty() ? "update" : text("kind");
+        const std::string signature = text("signature");
+        const auto* file = part(parts, "file");
+        if (!parse_release_version(version)) errors.add("version", "Versão inválida.");
+        if (!plain_name(target)) errors.add("target", "Plataforma inválida.");
+        if (!plain_name(kind)) errors.add("kind", "Tipo inválido.");
+        if (signature.empty()) errors.add("signature", "Informe a assinatura.");
+        if (!file || !file->filename || file->data.empty()) errors.add("file", "Envie o arquivo.");
+        double rollout = 100;
+        if (const auto r = text("rollout_percent"); !r.empty()) {
+          try {
+            rollout = std::stod(r);
+          } catch (const std::exception&) {
+            rollout = -1;
+          }
+          if (rollout < 0 || rollout > 100) {
+            errors.add("rollout_percent", "Informe um percentual entre 0 e 100.");
+          }
+        }
+        errors.throw_if_any();
+        const bool critical = text("is_critical") == "true" || text("is_critical") == "1";
+        const std::string notes = text("notes");
+
+        store::Transaction tx(*db);
+        ReleaseRepository repo(*db);
+        auto release = repo.by_version(version);
+        if (release && release->status != "draft") {
+          throw http::HttpError(409, "Esta versão já foi publicada.");
+        }
+        const std::int64_t id =
+            release ? release->id
+                    : repo.create(version, notes.empty() ? std::nullopt : std::optional(notes),
+                                  critical, rollout);
+        const std::string file_name = "vorn-" + version + "-" + target + "-" + kind + ".bin";
+        const auto dir = release_directory(ctx.settings.data_dir, id);
+        std::filesystem::create_directories(dir);
+        {
+          std::ofstream out(dir / file_name, std::ios::binary | std::ios::trunc);
+          out.write(file->data.data(), static_cast<std::streamsize>(file->data.size()));
+          if (!out.flush()) throw std::runtime_error("cannot store the release file");
+        }
+        repo.add_asset({0, id, target, kind, file_name, signature,
+                        static_cast<std::int64_t>(file->data.size())});
+        tx.commit();
+        return http::Response::json(201, release_json(*repo.by_id(id), ctx.settings.public_url));
+      },
+      http::Work::kBlocking);
+}
+
+}  // namespace vorn::api

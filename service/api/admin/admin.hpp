@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "api/context.hpp"
+#include "http/router.hpp"
+
+namespace vorn::api {
+
+// The release console's side of the service, under /api/admin: administrator sign-in (accounts
+// apart from users, their own bearer tokens), the release list and its changes, and adding a
+// draft release with its files.
+void register_admin(http::Router& router, ServiceContext& context);
+
+// Creates the administrator, or sets a new password for an existing one (service command line).
+void ensure_admin(ServiceContext& context, const std::string& email, const std::string& password);
+
+}  // namespace vorn::api
