@@ -9,6 +9,7 @@ import { EnterpriseProvider } from "../org/enterprise/EnterpriseProvider";
 import { OrganisationLiveEvents } from "./live/OrganisationLiveEvents";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
+import { AdminAuthProvider } from "../org/admin/AdminAuthProvider";
 import { DialogProvider } from "./shell/DialogProvider";
 import { LoadingScreen } from "./shell/LoadingScreen";
 import { OnlineStatusProvider } from "./shell/OnlineStatus";
@@ -26,27 +27,29 @@ export function AppProviders({ children }: { children: ReactNode }) {
           <BrowserRouter>
             {/* 5 */}
             <NuqsAdapter>
-              {/* 6: AdminAuthProvider (release console) */}
-              {/* 7 */}
-              <AuthProvider>
-                {/* 8 */}
-                <UiStateProvider>
-                  {/* 9 */}
-                  <EnterpriseProvider>
-                    <OrganisationLiveEvents />
-                    {/* 10: ChatProvider · 11: NotificationUserProvider */}
-                    {/* 12 */}
-                    <LanguageProvider>
-                      {/* 13: FolderProvider · 14: EnvironmentProvider */}
-                      {/* 15 */}
-                      <Suspense fallback={<LoadingScreen />}>
-                        {/* 16 */}
-                        <PageFrame>{children}</PageFrame>
-                      </Suspense>
-                    </LanguageProvider>
-                  </EnterpriseProvider>
-                </UiStateProvider>
-              </AuthProvider>
+              {/* 6 */}
+              <AdminAuthProvider>
+                {/* 7 */}
+                <AuthProvider>
+                  {/* 8 */}
+                  <UiStateProvider>
+                    {/* 9 */}
+                    <EnterpriseProvider>
+                      <OrganisationLiveEvents />
+                      {/* 10: ChatProvider · 11: NotificationUserProvider */}
+                      {/* 12 */}
+                      <LanguageProvider>
+                        {/* 13: FolderProvider · 14: EnvironmentProvider */}
+                        {/* 15 */}
+                        <Suspense fallback={<LoadingScreen />}>
+                          {/* 16 */}
+                          <PageFrame>{children}</PageFrame>
+                        </Suspense>
+                      </LanguageProvider>
+                    </EnterpriseProvider>
+                  </UiStateProvider>
+                </AuthProvider>
+              </AdminAuthProvider>
             </NuqsAdapter>
           </BrowserRouter>
         </DialogProvider>

@@ -23,6 +23,9 @@ const ManageEnterprisesPage = lazy(() => import("../../org/enterprise/ManageEnte
 const RestoreEnterprisePage = lazy(() => import("../../org/enterprise/RestoreEnterprisePage"));
 const EnterpriseRecoveryPage = lazy(() => import("../../org/enterprise/EnterpriseRecoveryPage"));
 const DangerZonePage = lazy(() => import("../../org/enterprise/DangerZonePage"));
+const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
+const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
+const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
 
 // The desktop window opens the entry page by its file name; it is the start page.
 function EntryPage() {
@@ -82,6 +85,11 @@ export function AppRoutes() {
         }
       />
       <Route path="/recover-enterprise/:uuid/:token" element={<RestoreEnterprisePage />} />
+      <Route path="/admin/login" element={<AdminLoginPage />} />
+      <Route path="/admin" element={<AdminGuard />}>
+        <Route index element={<Navigate to="/admin/releases" replace />} />
+        <Route path="releases" element={<AdminReleasesPage />} />
+      </Route>
       <Route path="/enterprise-recovery" element={<EnterpriseRecoveryPage />} />
       <Route
         path="/c/:enterprise_id"
