@@ -12,9 +12,10 @@ const organisation = {
   setEnterprise: vi.fn(),
 };
 const openDialog = vi.fn();
+let activeDialog: { id: string } | null = null;
 
 vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ user: { id: 9 } }) }));
-vi.mock("../shell/DialogProvider", () => ({ useDialog: () => ({ openDialog }) }));
+vi.mock("../shell/DialogProvider", () => ({ useDialog: () => ({ openDialog, activeDialog }) }));
 vi.mock("../../org/enterprise/EnterpriseProvider", () => ({
   useOptionalEnterpriseContext: () => organisation,
 }));
@@ -38,6 +39,7 @@ beforeEach(() => {
   organisation.enterprise = { id: 4, uuid: "org-4" };
   window.history.replaceState(null, "", "/c/org-4/settings");
   sessionStorage.clear();
+  activeDialog = null;
 });
 afterEach(() => {
   setLiveClientForTests(null);
@@ -69,6 +71,17 @@ describe("organisation live events", () => {
     expect(dialogTarget()).toBe("/c/org-5/settings");
     expect(organisation.applyEnterpriseState).toHaveBeenCalledWith({ id: 5, uuid: "org-5" });
     expect(organisation.setEnterprise).not.toHaveBeenCalled();
+    client.deliver(member, "enterprise.role.updated", { role: "owner" });
+    expect(queryClient.getQueryData(["role", "4"])).toBeUndefined();
+  });
+
+  it("role pushes and removals are ignored while the access-removed dialog is already up", () => {
+    activeDialog = { id: "access-removed" };
+    mount();
+    client.deliver(member, "enterprise.role.updated", { removed: true });
+    client.deliver(member, "enterprise.role.updated", { role: "owner" });
+    expect(openDialog).not.toHaveBeenCalled();
+    expect(queryClient.getQueryData(["role", "4"])).toBeUndefined();
   });
 
   it("a removal without a suggestion clears the organisation and leads to onboarding", () => {

@@ -16,6 +16,8 @@ import { isRemoval, removalPlan } from "./removal";
 import { useEnterpriseUserWS, useEnterpriseWS, useUserWS } from "./useLiveScope";
 import { raiseWindowEvent, WINDOW_EVENTS } from "./windowEvents";
 
+const ACCESS_REMOVED_DIALOG = "access-removed";
+
 function numericId(value: unknown): number | null {
   const id = typeof value === "string" && /^\d+$/.test(value) ? Number(value) : value;
   return typeof id === "number" && Number.isInteger(id) && id > 0 ? id : null;
@@ -25,7 +27,10 @@ export function OrganisationLiveEvents() {
   const queryClient = useQueryClient();
   const { user } = useAuth();
   const organisation = useOptionalEnterpriseContext();
-  const { openDialog } = useDialog();
+  const { openDialog, activeDialog } = useDialog();
+  // The organisation holder's own access-loss check opens the same dialog: one is enough.
+  const dialogShown = useRef(false);
+  dialogShown.current = activeDialog?.id === ACCESS_REMOVED_DIALOG;
   const enterpriseId = organisation?.enterprise?.id ?? null;
   const userId = user?.id ?? null;
   const removalPending = useRef(false);
@@ -59,8 +64,10 @@ export function OrganisationLiveEvents() {
     () =>
       withDottedNames({
         "enterprise.role.updated": (data) => {
+          // Once the user is being sent elsewhere, nothing more about this membership matters.
+          if (removalPending.current || dialogShown.current) return;
           if (isRemoval(data)) {
-            if (removalPending.current || !organisation) return;
+            if (!organisation) return;
             removalPending.current = true;
             const plan = removalPlan(data, window.location.pathname);
             if (plan.suggested) {
@@ -71,7 +78,7 @@ export function OrganisationLiveEvents() {
               forgetEnvironment();
             }
             openDialog({
-              id: "access-removed",
+              id: ACCESS_REMOVED_DIALOG,
               content: <AccessRemovedDialog target={plan.target} />,
             });
             return;
