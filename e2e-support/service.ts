@@ -33,10 +33,27 @@ export async function freePort(): Promise<number> {
   });
 }
 
+// Resolves once nothing listens on the port (a previous test's service may still be stopping);
+// a service answering there would otherwise be mistaken for ours.
+async function waitForFreePort(port: number, timeoutMs = 30_000): Promise<void> {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const free = await new Promise<boolean>((ok) => {
+      const probe = createServer();
+      probe.once("error", () => ok(false));
+      probe.listen(port, "127.0.0.1", () => probe.close(() => ok(true)));
+    });
+    if (free) return;
+    if (Date.now() > deadline) throw new Error(`port ${port} is still taken by another program`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+
 export async function startService(
   options: { port?: number; seedDemo?: boolean; extraArgs?: string[] } = {},
 ): Promise<RunningService> {
   const port = options.port ?? DEFAULT_PORT;
+  await waitForFreePort(port);
   const dataDir = mkdtempSync(join(tmpdir(), "vorn-service-"));
   const args = ["--listen", `127.0.0.1:${port}`, "--data", dataDir];
   if (options.seedDemo) args.push("--seed-demo");
@@ -51,6 +68,9 @@ export async function startService(
     if (child.exitCode !== null) throw new Error(`service exited early (${child.exitCode}):\n${log}`);
     try {
       await fetch(`${url}/api/health`);
+      // Our process must be the one that answered: one that lost the port exits at once.
+      await new Promise((r) => setTimeout(r, 50));
+      if (child.exitCode !== null) throw new Error(`service exited early (${child.exitCode}):\n${log}`);
       break;
     } catch {
       if (Date.now() > deadline) {
