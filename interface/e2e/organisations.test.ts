@@ -177,4 +177,28 @@ describe("organisations", () => {
       await page.getByTestId("enterprise-switcher").getByText("Meu Espaco de Trabalho").waitFor();
     });
   });
+  it("tells a user who lost the organisation they work in and takes them to another", async () => {
+    const token = await tokenOf(OWNER);
+    const temp = await api<{ enterprise: Enterprise }>("/enterprise", token, {
+      method: "POST",
+      body: { name: "Temporária", is_new_enterprise: true },
+    });
+    await withPage(async (page) => {
+      await signIn(page, OWNER);
+      await page.waitForURL(/\/c\/[0-9a-f-]{36}$/);
+      await page.goto(`/c/${temp.body.enterprise.uuid}`);
+      await page.getByTestId("enterprise-switcher").getByText("Temporária").waitFor();
+      expect(
+        (await api(`/enterprise/${temp.body.enterprise.id}`, token, { method: "DELETE" })).status,
+      ).toBe(200);
+
+      // Coming back to the window reports the organisation again; the service refuses it.
+      // Reports of one organisation are at least 5 s apart; let that window pass.
+      await page.waitForTimeout(5200);
+      await page.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+      await page.getByTestId("access-removed").waitFor();
+      await page.getByRole("button", { name: pt("understood_text") }).click();
+      await page.waitForURL(`**/c/${demoUuid}`);
+    });
+  });
 });

@@ -44,7 +44,8 @@ export function EnterpriseRoute({ children }: { children: ReactNode }) {
   const { t } = useTranslation();
   const { enterprise_id: routeUuid } = useParams();
   const { isAuthenticated } = useAuth();
-  const { enterprise, applyEnterpriseState, setEnterprise } = useEnterpriseContext();
+  const { enterprise, applyEnterpriseState, setEnterprise, isAccessLossPending } =
+    useEnterpriseContext();
   const { openDialog, closeDialog } = useDialog();
   const navigate = useNavigate();
   const { pathname } = useLocation();
@@ -53,7 +54,8 @@ export function EnterpriseRoute({ children }: { children: ReactNode }) {
   const ready = isAuthenticated && !!routeUuid && enterprise?.uuid === routeUuid;
 
   useEffect(() => {
-    if (!isAuthenticated || !routeUuid || ready) return;
+    // While the access-removed dialog leads the user away, the route is not resolved again.
+    if (!isAuthenticated || !routeUuid || ready || isAccessLossPending) return;
     let cancelled = false;
     const resolve = async () => {
       try {
@@ -109,6 +111,7 @@ export function EnterpriseRoute({ children }: { children: ReactNode }) {
     isAuthenticated,
     routeUuid,
     ready,
+    isAccessLossPending,
     t,
     applyEnterpriseState,
     setEnterprise,

@@ -39,6 +39,8 @@ export interface EnterpriseContextValue {
   setEnterprise: (enterprise: Enterprise | null) => void;
   applyEnterpriseState: (enterprise: Enterprise) => void;
   updateEnterpriseContext: (fields: Partial<Enterprise>) => void;
+  /** The user lost access and the access-removed dialog is leading them away. */
+  isAccessLossPending: boolean;
 }
 
 const EnterpriseContext = createContext<EnterpriseContextValue | null>(null);
@@ -80,6 +82,7 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
   current.current = enterprise;
   const switchTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const accessLossPending = useRef(false);
+  const [isAccessLossPending, setAccessLossPending] = useState(false);
 
   const setEnterprise = useCallback((next: Enterprise | null) => {
     current.current = next;
@@ -168,6 +171,7 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
         current.current = null;
         setEnterpriseState(null);
         accessLossPending.current = false;
+        setAccessLossPending(false);
       }),
     [],
   );
@@ -176,6 +180,7 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
     ({ suggested }: AccessLoss) => {
       if (accessLossPending.current) return;
       accessLossPending.current = true;
+      setAccessLossPending(true);
       let target = "/onboarding";
       if (suggested) {
         applyEnterpriseState(suggested);
@@ -213,8 +218,10 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
       setEnterprise,
       applyEnterpriseState,
       updateEnterpriseContext,
+      isAccessLossPending,
     }),
     [
+      isAccessLossPending,
       enterprise,
       loading,
       isManualEnterpriseSwitching,
