@@ -208,6 +208,14 @@ bool OrganisationRepository::restore(std::int64_t id, const std::string& token_d
   return db_.changes() == 1;
 }
 
+bool OrganisationRepository::restore_by_owner(std::int64_t id, std::int64_t now) {
+  db_.run(
+      "UPDATE enterprises SET deleted_at = NULL, restore_until = NULL, restore_token_hash = NULL, "
+      "updated_at = ? WHERE id = ? AND deleted_at IS NOT NULL AND restore_until > ?",
+      now, id, now);
+  return db_.changes() == 1;
+}
+
 void OrganisationRepository::set_last_enterprise(std::int64_t user_id, const std::string& uuid) {
   db_.run("UPDATE users SET last_enterprise_uuid = ? WHERE id = ?", uuid, user_id);
 }

@@ -85,6 +85,8 @@ class OrganisationRepository {
                    const std::string& token_digest);
   // Brings it back when the digest matches and the period has not run out; the token is spent.
   bool restore(std::int64_t id, const std::string& token_digest, std::int64_t now);
+  // Restores without the mailed token: for the signed-in owner acting from the workspace manager.
+  bool restore_by_owner(std::int64_t id, std::int64_t now);
 
   void set_last_enterprise(std::int64_t user_id, const std::string& uuid);
   void set_current_enterprise(std::int64_t user_id, std::int64_t enterprise_id);

@@ -113,6 +113,8 @@ Access require_membership(store::OrganisationRepository& repo, const store::User
   return {std::move(*enterprise), effective_role(*enterprise, *role, user.id)};
 }
 
+constexpr std::string_view kInAppRestoreToken = "restore";
+
 // A deleted organisation that its caller owns and can still restore.
 store::Enterprise require_restorable(store::OrganisationRepository& repo, const store::User& user,
                                      const std::string& uuid) {
@@ -357,8 +359,13 @@ void register_organisations(http::Router& router, ServiceContext& ctx) {
       errors.add("token", t.invalid("token"));
       errors.throw_if_any();
     }
+    // The workspace manager's restore button sends the word "restore" instead of the mailed
+    // token; require_restorable has already checked that the signed-in caller is the owner.
+    const bool from_manager = token == kInAppRestoreToken;
+    const std::int64_t now = clock::now_seconds();
     store::Transaction tx(*db);
-    if (!repo.restore(e.id, crypto::sha256_hex(token), clock::now_seconds())) {
+    if (!(from_manager ? repo.restore_by_owner(e.id, now)
+                       : repo.restore(e.id, crypto::sha256_hex(token), now))) {
       throw http::HttpError(422, t.pick("O link de restauração é inválido ou já foi usado.",
                                         "The restore link is invalid or was already used."));
     }

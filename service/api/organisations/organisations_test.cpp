@@ -290,6 +290,14 @@ TEST_F(OrganisationsTest, DeletionMailsALinkThatRestoresOnce) {
                 .body["role"],
             "member")
       << "memberships come back with the organisation";
+
+  // Deleted again, the owner restores from the workspace manager without the mailed token.
+  ASSERT_EQ(call("DELETE", "/api/enterprise/" + id, nullptr, tokens["owner"]).status, 200);
+  EXPECT_EQ(call("POST", confirm, {{"token", "restore"}}, tokens["manager"]).status, 403);
+  EXPECT_EQ(call("POST", confirm, {{"token", "restored"}}, tokens["owner"]).status, 422);
+  ASSERT_EQ(call("POST", confirm, {{"token", "restore"}}, tokens["owner"]).status, 200);
+  EXPECT_EQ(call("GET", "/api/enterprise/" + uuid + "/uuid", nullptr, tokens["member"]).status,
+            200);
 }
 
 }  // namespace
