@@ -188,12 +188,12 @@ export class HostDriver {
     return reply.value;
   }
 
-  /** Starts the host with its automation switch; resolves once its page is current. */
-  async launch(): Promise<void> {
+  /** Starts the host (or another build of it) with its automation switch. */
+  async launch(binary: string = hostBinary): Promise<void> {
     const value = (await this.call("POST", "/session", {
       capabilities: {
         alwaysMatch: {
-          "webkitgtk:browserOptions": { binary: hostBinary, args: ["--automation"] },
+          "webkitgtk:browserOptions": { binary, args: ["--automation"] },
         },
       },
     })) as { sessionId: string };

@@ -8,7 +8,14 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { repoRoot, startService, type RunningService } from "../../e2e-support/service";
-import { isolatedHome, startSessionBus, waitFor, type HostHome, type SessionBus } from "./harness";
+import {
+  HostDriver,
+  isolatedHome,
+  startSessionBus,
+  waitFor,
+  type HostHome,
+  type SessionBus,
+} from "./harness";
 
 const ADMIN = { email: "admin@vorn.local", password: "admin-pass-e2e" };
 const BUILD_ROOT = join(repoRoot, "build/e2e-update");
@@ -192,6 +199,51 @@ describe("self-update", () => {
       expect(log).toContain("[useDesktopUpdate] critico, aplicando automaticamente");
       expect(readFileSync(program)).toEqual(readFileSync(join(BUILD_ROOT, "1.0.3/bin/vorn")));
     } finally {
+      await service.stop();
+      service = undefined;
+    }
+  }, 180_000);
+
+  it("an ordinary release waits in the banner; applying it relaunches as 1.0.3", async () => {
+    service = await startServiceWhenFree();
+    const driverHome = isolatedHome(bus.address);
+    const driver = await HostDriver.start(driverHome);
+    try {
+      const id = await addDraft(service, "1.0.3", good, false);
+      const token = await adminToken(service);
+      await fetch(`${service.url}/api/admin/releases/${id}`, {
+        method: "PATCH",
+        headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
+        body: JSON.stringify({ status: "published" }),
+      });
+      const program = installed(work, host102);
+      await driver.launch(program);
+      const banner = await waitFor(
+        () =>
+          driver
+            .run<string | null>(
+              `return document.querySelector('[role="status"].update-banner')?.textContent ?? null;`,
+            )
+            .then((text) => text ?? undefined),
+        "the update banner",
+        45_000,
+      );
+      expect(banner).toBe("Nova versão 1.0.3 pronta para instalar.Aplicar e reiniciar");
+      expect(driverHome.logText()).toContain("[useDesktopUpdate] download concluido, status ready");
+      await driver
+        .run(
+          `Array.from(document.querySelectorAll("button")).find((b) => b.textContent === "Aplicar e reiniciar").click(); return true;`,
+        )
+        .catch(() => undefined); // the page may go away with the process
+      await waitFor(
+        () => driverHome.logText().includes("Vorn 1.0.3 starting"),
+        "the relaunch as 1.0.3",
+        45_000,
+      );
+      expect(readFileSync(program)).toEqual(readFileSync(join(BUILD_ROOT, "1.0.3/bin/vorn")));
+    } finally {
+      await driver.stop();
+      driverHome.remove();
       await service.stop();
       service = undefined;
     }
