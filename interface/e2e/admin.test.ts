@@ -1,0 +1,105 @@
+// The release console in Chromium against the real service: its own sign-in and guard, the
+// releases list and publishing a draft.
+import type { Browser, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../../e2e-support/browser";
+import { startService, type RunningService } from "../../e2e-support/service";
+
+const ADMIN = { email: "admin@vorn.local", password: "admin-pass-e2e" };
+
+async function startServiceWhenFree(): Promise<RunningService> {
+  process.env.VORN_ADMIN_PASSWORD = ADMIN.password;
+  for (;;) {
+    try {
+      return await startService({
+        extraArgs: ["--admin-email", ADMIN.email, "--fast-password-hashing"],
+      });
+    } catch (error) {
+      // Another run holds the port the built interface talks to: wait for it.
+      if (!String(error).includes("Address already in use")) throw error;
+      await new Promise((r) => setTimeout(r, 2000));
+    }
+  }
+}
+
+describe("release console", () => {
+  let service: RunningService;
+  let browser: Browser;
+  let page: Page;
+
+  beforeAll(async () => {
+    service = await startServiceWhenFree();
+    browser = await launchChromium();
+    page = await browser.newPage();
+  });
+  afterAll(async () => {
+    await browser?.close();
+    await service?.stop();
+  });
+
+  async function signIn(password: string) {
+    await page.getByLabel("E-mail").fill(ADMIN.email);
+    await page.getByLabel("Senha").fill(password);
+    await page.getByRole("button", { name: "Entrar no painel" }).click();
+  }
+
+  it("keeps the console behind its own sign-in and returns to the page asked for", async () => {
+    await page.goto(`${service.url}/admin`);
+    await page.waitForURL("**/admin/login");
+    await expect(page.getByRole("heading", { name: "Painel Vorn" }).isVisible()).resolves.toBe(
+      true,
+    );
+
+    await signIn("wrong-password");
+    await page.getByRole("alert").getByText("Credenciais inválidas.").waitFor();
+
+    await signIn(ADMIN.password);
+    await page.waitForURL("**/admin/releases");
+    await page.getByText("Nenhuma release ainda.").waitFor();
+    await page.getByText(ADMIN.email).waitFor();
+  });
+
+  it("offers Publicar only for drafts with files, and publishes after confirmation", async () => {
+    const token = await page.evaluate(() => localStorage.getItem("vorn_admin_token"));
+    const form = new FormData();
+    form.set("version", "1.0.3");
+    form.set("target", "linux-x86_64");
+    form.set("signature", "c2lnbmF0dXJl");
+    form.set("file", new Blob([new Uint8Array(1536 * 1024)]), "vorn.tar.gz");
+    const added = await fetch(`${service.url}/api/admin/releases`, {
+      method: "POST",
+      headers: { Authorization: `Bearer ${token}` },
+      body: form,
+    });
+    expect(added.status).toBe(201);
+
+    // The list re-reads itself every 10 seconds; a reload shows the new draft at once.
+    await page.reload();
+    const row = page.locator('tr[data-release="1.0.3"]');
+    await row.getByText("Rascunho").waitFor();
+    await row.getByRole("button", { name: "Download" }).click();
+    await page.getByRole("menu").getByText("Linux (x86_64)").waitFor();
+    await expect(page.getByRole("menu").getByText("1.5 MB").isVisible()).resolves.toBe(true);
+
+    await row.getByRole("button", { name: "Publicar" }).click();
+    await page.getByRole("heading", { name: "Publicar versão 1.0.3?" }).waitFor();
+    await page.getByRole("button", { name: "Cancelar" }).click();
+    await expect(page.getByRole("dialog").count()).resolves.toBe(0);
+
+    await row.getByRole("button", { name: "Publicar" }).click();
+    await page.getByRole("button", { name: "Confirmar e publicar" }).click();
+    await row.getByText("Publicada").waitFor();
+    await expect(row.getByRole("button", { name: "Publicar" }).count()).resolves.toBe(0);
+
+    const latest = await fetch(`${service.url}/api/releases/latest`);
+    expect(await latest.json()).toMatchObject({ version: "1.0.3", is_critical: false });
+  });
+
+  it("Sair ends the console session", async () => {
+    await page.getByRole("button", { name: "Sair" }).click();
+    await page.waitForURL("**/admin/login");
+    await expect(page.evaluate(() => localStorage.getItem("vorn_admin_token"))).resolves.toBeNull();
+    await page.goto(`${service.url}/admin/releases`);
+    await page.waitForURL("**/admin/login");
+  });
+});
