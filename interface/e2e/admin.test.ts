@@ -46,9 +46,8 @@ describe("release console", () => {
   it("keeps the console behind its own sign-in and returns to the page asked for", async () => {
     await page.goto(`${service.url}/admin`);
     await page.waitForURL("**/admin/login");
-    await expect(page.getByRole("heading", { name: "Painel Vorn" }).isVisible()).resolves.toBe(
-      true,
-    );
+    // The sign-in page is loaded on demand: wait for it rather than sampling it once.
+    await page.getByRole("heading", { name: "Painel Vorn" }).waitFor();
 
     await signIn("wrong-password");
     await page.getByRole("alert").getByText("Credenciais inválidas.").waitFor();
@@ -79,12 +78,12 @@ describe("release console", () => {
     await row.getByText("Rascunho").waitFor();
     await row.getByRole("button", { name: "Download" }).click();
     await page.getByRole("menu").getByText("Linux (x86_64)").waitFor();
-    await expect(page.getByRole("menu").getByText("1.5 MB").isVisible()).resolves.toBe(true);
+    await page.getByRole("menu").getByText("1.5 MB").waitFor();
 
     await row.getByRole("button", { name: "Publicar" }).click();
     await page.getByRole("heading", { name: "Publicar versão 1.0.3?" }).waitFor();
     await page.getByRole("button", { name: "Cancelar" }).click();
-    await expect(page.getByRole("dialog").count()).resolves.toBe(0);
+    await page.getByRole("dialog").waitFor({ state: "detached" });
 
     await row.getByRole("button", { name: "Publicar" }).click();
     await page.getByRole("button", { name: "Confirmar e publicar" }).click();
