@@ -1,11 +1,11 @@
 // The whole request surface without sockets: requests go through Application::handle exactly as
 // the network layer passes them.
-#include "app/application.hpp"
-
 #include <gtest/gtest.h>
 #include <sodium.h>
 
 #include <fstream>
+
+#include "app/application_fixture.hpp"
 
 namespace vorn {
 namespace {
@@ -13,72 +13,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public testing::ApplicationFixture {
  protected:
-  void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    dir = fs::temp_directory_path() /
-          ("vorn-app-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    Settings s;
-    s.data_dir = dir / "data";
-    s.web_dir = dir / "web";
-    s.fast_password_hashing = true;
-    s.seed_demo = true;
-    s.public_url = "http://127.0.0.1:9999";
-    app = std::make_unique<Application>(s);
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
-  }
-
-  struct Reply {
-    int status;
-    json body;
-    http::Response raw;
-  };
-  Reply call(const std::string& method, const std::string& target, const json& body = nullptr,
-             const std::string& token = "") {
-    http::Request r;
-    r.method = method;
-    r.target = target;
-    EXPECT_TRUE(http::split_target(target, r.path, r.query));
-    if (!body.is_null()) {
-      r.body = body.dump();
-      r.headers.emplace_back("content-type", "application/json");
-    }
-    if (!token.empty()) r.headers.emplace_back("authorization", "Bearer " + token);
-    http::Response raw = app->handle(r);
-    json parsed = raw.body.empty() ? json() : json::parse(raw.body, nullptr, false);
-    return {raw.status, parsed, raw};
-  }
   std::string sign_in(const std::string& email, const std::string& password) {
-    const Reply r =
-        call("POST", "/api/auth", {{"email", email}, {"password", password}, {"lang", "pt-BR"}});
-    EXPECT_EQ(r.status, 200) << r.raw.body;
-    return r.body.value("token", "");
+    return ApplicationFixture::sign_in(email, password, {{"lang", "pt-BR"}});
   }
-  // The newest mail's link token, read from the outbox as a user would from their inbox.
+  // The link token of the newest mail to `to` that points at `path`.
   std::string mailed_token(const std::string& to, const std::string& path) {
-    fs::path newest;
-    for (const auto& f : fs::directory_iterator(dir / "data" / "outbox")) {
-      std::ifstream in(f.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), {});
-      if (text.find("To: " + to) == std::string::npos) continue;
-      if (newest.empty() || f.last_write_time() >= fs::last_write_time(newest)) newest = f.path();
-    }
-    std::ifstream in(newest);
-    const std::string text((std::istreambuf_iterator<char>(in)), {});
-    const auto at = text.find(path + "?token=");
-    if (at == std::string::npos) return {};
-    const auto start = at + path.size() + 7;
-    return text.substr(start, text.find_first_of("\r\n", start) - start);
+    return text_after(newest_mail_to(to), path + "?token=");
   }
-
-  fs::path dir;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(ApplicationTest, SignedOutRequestsAndBadInput) {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "app/application.hpp"
+#include "app/application_fixture.hpp"
 #include "push/signature.hpp"
 
 namespace vorn {
@@ -14,65 +14,25 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class ChannelAuthorisationTest : public ::testing::Test {
+class ChannelAuthorisationTest : public testing::ApplicationFixture {
  protected:
   void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    dir = fs::temp_directory_path() / ("vorn-broadcasting-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    Settings s;
-    s.data_dir = dir / "data";
-    s.web_dir = dir / "web";
-    s.fast_password_hashing = true;
-    s.seed_demo = true;
-    app = std::make_unique<Application>(s);
-    sign_in("owner", "demo@vorn.local");
-    sign_in("member", "membro@vorn.local");
-    ASSERT_EQ(call("POST", "/api/user",
-                   {{"name", "Olga Outsider"},
-                    {"email", "olga@example.com"},
-                    {"password", "vorn-demo-2026"},
-                    {"token", nullptr}})
-                  .status,
-              201);
-    sign_in("outsider", "olga@example.com");
+    ApplicationFixture::SetUp();
+    if (HasFatalFailure()) return;
+    sign_in_as("owner", "demo@vorn.local");
+    sign_in_as("member", "membro@vorn.local");
+    sign_up("Olga Outsider", "olga@example.com");
+    sign_in_as("outsider", "olga@example.com");
     const Reply list = call("GET", "/api/user/access/enterprise/" + std::to_string(ids["owner"]),
                             nullptr, tokens["owner"]);
     ASSERT_EQ(list.body["enterprise_pivot"].size(), 1u) << list.raw.body;
     enterprise = list.body["enterprise_pivot"][0]["enterprise"]["id"];
   }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
+  void sign_in_as(const std::string& who, const std::string& email) {
+    tokens[who] = sign_in(email);
+    ids[who] = user_ids[tokens[who]];
   }
 
-  struct Reply {
-    int status;
-    json body;
-    http::Response raw;
-  };
-  Reply call(const std::string& method, const std::string& target, const json& body,
-             const std::string& token = "") {
-    http::Request r;
-    r.method = method;
-    r.target = target;
-    EXPECT_TRUE(http::split_target(target, r.path, r.query));
-    r.body = body.dump();
-    r.headers.emplace_back("content-type", "application/json");
-    if (!token.empty()) r.headers.emplace_back("authorization", "Bearer " + token);
-    http::Response raw = app->handle(r);
-    json parsed = raw.body.empty() ? json() : json::parse(raw.body, nullptr, false);
-    return {raw.status, parsed, raw};
-  }
-  void sign_in(const std::string& who, const std::string& email) {
-    const Reply r = call("POST", "/api/auth", {{"email", email}, {"password", "vorn-demo-2026"}});
-    ASSERT_EQ(r.status, 200) << email << " " << r.raw.body;
-    tokens[who] = r.body["token"];
-    ids[who] = r.body["user"]["id"];
-  }
-
-  fs::path dir;
-  std::unique_ptr<Application> app;
   std::map<std::string, std::string> tokens;
   std::map<std::string, std::int64_t> ids;
   std::int64_t enterprise = 0;

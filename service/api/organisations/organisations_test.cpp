@@ -6,7 +6,7 @@
 #include <fstream>
 #include <map>
 
-#include "app/application.hpp"
+#include "app/application_fixture.hpp"
 
 namespace vorn {
 namespace {
@@ -14,31 +14,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class OrganisationsTest : public ::testing::Test {
+class OrganisationsTest : public testing::ApplicationFixture {
  protected:
   void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    dir = fs::temp_directory_path() /
-          ("vorn-org-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    Settings s;
-    s.data_dir = dir / "data";
-    s.web_dir = dir / "web";
-    s.fast_password_hashing = true;
-    s.seed_demo = true;
-    s.public_url = "http://127.0.0.1:9999";
-    app = std::make_unique<Application>(s);
+    ApplicationFixture::SetUp();
+    if (HasFatalFailure()) return;
     tokens["owner"] = sign_in("demo@vorn.local");
     tokens["manager"] = sign_in("gerente@vorn.local");
     tokens["member"] = sign_in("membro@vorn.local");
-    ASSERT_EQ(call("POST", "/api/user",
-                   {{"name", "Olga Outsider"},
-                    {"email", "olga@example.com"},
-                    {"password", "vorn-demo-2026"},
-                    {"token", nullptr}})
-                  .status,
-              201);
+    sign_up("Olga Outsider", "olga@example.com");
     tokens["outsider"] = sign_in("olga@example.com");
     tokens["signed out"] = "";
     const Reply list =
@@ -46,58 +30,20 @@ class OrganisationsTest : public ::testing::Test {
     ASSERT_EQ(list.body["enterprise_pivot"].size(), 1u) << list.raw.body;
     demo = list.body["enterprise_pivot"][0]["enterprise"];
   }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
-  }
 
-  struct Reply {
-    int status;
-    json body;
-    http::Response raw;
-  };
   Reply call(const std::string& method, const std::string& target, const json& body = nullptr,
              const std::string& token = "", const std::string& enterprise_scope = "") {
-    http::Request r;
-    r.method = method;
-    r.target = target;
-    EXPECT_TRUE(http::split_target(target, r.path, r.query));
-    if (!body.is_null()) {
-      r.body = body.dump();
-      r.headers.emplace_back("content-type", "application/json");
-    }
-    if (!token.empty()) r.headers.emplace_back("authorization", "Bearer " + token);
-    if (!enterprise_scope.empty()) r.headers.emplace_back("x-enterprise-id", enterprise_scope);
-    http::Response raw = app->handle(r);
-    json parsed = raw.body.empty() ? json() : json::parse(raw.body, nullptr, false);
-    return {raw.status, parsed, raw};
+    Headers scope;
+    if (!enterprise_scope.empty()) scope.emplace_back("x-enterprise-id", enterprise_scope);
+    return ApplicationFixture::call(method, target, body, token, std::move(scope));
   }
-  std::string sign_in(const std::string& email) {
-    const Reply r = call("POST", "/api/auth", {{"email", email}, {"password", "vorn-demo-2026"}});
-    EXPECT_EQ(r.status, 200) << email << " " << r.raw.body;
-    ids[r.body["token"].get<std::string>()] = r.body["user"]["id"];
-    return r.body.value("token", "");
-  }
-  std::string id_of(const std::string& who) { return std::to_string(ids[tokens[who]]); }
+  std::string id_of(const std::string& who) { return std::to_string(user_ids[tokens[who]]); }
   // The restore link of the newest mail to `to`, as "<uuid>/<token>".
   std::string mailed_restore_link(const std::string& to) {
-    std::string link;
-    for (const auto& f : fs::directory_iterator(dir / "data" / "outbox")) {
-      std::ifstream in(f.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), {});
-      if (text.find("To: " + to) == std::string::npos) continue;
-      const auto at = text.find("/recover-enterprise/");
-      if (at == std::string::npos) continue;
-      const auto start = at + 20;
-      link = text.substr(start, text.find_first_of("\r\n", start) - start);
-    }
-    return link;
+    return text_after(newest_mail_to(to), "/recover-enterprise/");
   }
 
-  fs::path dir;
-  std::unique_ptr<Application> app;
   std::map<std::string, std::string> tokens;
-  std::map<std::string, std::int64_t> ids;
   json demo;
 };
 
@@ -195,7 +141,7 @@ TEST_F(OrganisationsTest, RolesListsAndScopes) {
   EXPECT_TRUE(refused.body["data"]["suggested_enterprise"].is_null());
   const Reply created = call("POST", "/api/enterprise",
                              {{"name", "  Loja da Olga "},
-                              {"user_id", ids[tokens["outsider"]]},
+                              {"user_id", user_ids[tokens["outsider"]]},
                               {"description", "description"},
                               {"photo", ""},
                               {"links", ""},

@@ -4,7 +4,7 @@
 #include <sodium.h>
 
 #include "api/releases/release_version.hpp"
-#include "app/application.hpp"
+#include "app/application_fixture.hpp"
 
 namespace vorn {
 namespace {
@@ -49,42 +49,19 @@ TEST(ReleaseVersionTest, RolloutIsStableAndGrowsWithThePercentage) {
   EXPECT_FALSE(api::in_rollout("", 7, 99));  // no install id: only full rollouts reach it
 }
 
-class ReleasesTest : public ::testing::Test {
+class ReleasesTest : public testing::ApplicationFixture {
  protected:
-  void SetUp() override {
-    ASSERT_GE(sodium_init(), 0);
-    dir = fs::temp_directory_path() /
-          ("vorn-rel-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    Settings s;
-    s.data_dir = dir / "data";
-    s.web_dir = dir / "web";
-    s.fast_password_hashing = true;
-    s.public_url = "http://127.0.0.1:9999";
+  void configure(Settings& s) override {
+    s.seed_demo = false;
     s.admin_email = "Admin@Vorn.local";
     s.admin_password = "admin-pass-2026";
-    app = std::make_unique<Application>(s);
-  }
-  void TearDown() override {
-    app.reset();
-    fs::remove_all(dir);
   }
 
+  // Release tests read replies raw: some of them are files, not JSON.
   http::Response call(const std::string& method, const std::string& target,
                       const json& body = nullptr, const std::string& token = "",
-                      std::vector<std::pair<std::string, std::string>> headers = {}) {
-    http::Request r;
-    r.method = method;
-    r.target = target;
-    EXPECT_TRUE(http::split_target(target, r.path, r.query));
-    if (!body.is_null()) {
-      r.body = body.dump();
-      r.headers.emplace_back("content-type", "application/json");
-    }
-    if (!token.empty()) r.headers.emplace_back("authorization", "Bearer " + token);
-    for (auto& h : headers) r.headers.push_back(std::move(h));
-    return app->handle(r);
+                      Headers headers = {}) {
+    return ApplicationFixture::call(method, target, body, token, std::move(headers)).raw;
   }
   static json parse(const http::Response& r) { return json::parse(r.body, nullptr, false); }
 
@@ -128,9 +105,6 @@ class ReleasesTest : public ::testing::Test {
     EXPECT_EQ(r.status, 201) << r.body;
     return parse(r).value("id", std::int64_t{0});
   }
-
-  fs::path dir;
-  std::unique_ptr<Application> app;
 };
 
 TEST_F(ReleasesTest, ConsoleNeedsAnAdministratorSession) {
