@@ -65,12 +65,14 @@ export async function startService(
   const url = `http://127.0.0.1:${port}`;
   const deadline = Date.now() + 20_000;
   for (;;) {
-    if (child.exitCode !== null) throw new Error(`service exited early (${child.exitCode}):\n${log}`);
+    if (child.exitCode !== null)
+      throw new Error(`service exited early (${child.exitCode}):\n${log}`);
     try {
       await fetch(`${url}/api/health`);
       // Our process must be the one that answered: one that lost the port exits at once.
       await new Promise((r) => setTimeout(r, 50));
-      if (child.exitCode !== null) throw new Error(`service exited early (${child.exitCode}):\n${log}`);
+      if (child.exitCode !== null)
+        throw new Error(`service exited early (${child.exitCode}):\n${log}`);
       break;
     } catch {
       if (Date.now() > deadline) {
@@ -96,4 +98,37 @@ export async function startService(
       rmSync(dataDir, { recursive: true, force: true });
     },
   };
+}
+
+export const DEMO_PASSWORD = "vorn-demo-2026";
+
+// One JSON request to the service's API, as a test's side channel (not through the page).
+export async function callApi<T>(
+  service: RunningService,
+  path: string,
+  token: string,
+  init: { method?: string; body?: unknown } = {},
+): Promise<{ status: number; body: T }> {
+  const reply = await fetch(`${service.url}/api${path}`, {
+    method: init.method ?? "GET",
+    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
+    body: init.body === undefined ? undefined : JSON.stringify(init.body),
+  });
+  return { status: reply.status, body: (await reply.json()) as T };
+}
+
+// Signs in through the API; answers the bearer token and the user's id.
+export async function signInByApi(
+  service: RunningService,
+  email: string,
+  password = DEMO_PASSWORD,
+): Promise<{ token: string; id: number }> {
+  const reply = await fetch(`${service.url}/api/auth`, {
+    method: "POST",
+    headers: { "Content-Type": "application/json" },
+    body: JSON.stringify({ email, password }),
+  });
+  if (!reply.ok) throw new Error(`sign-in of ${email} failed: ${reply.status}`);
+  const body = (await reply.json()) as { token: string; user: { id: number } };
+  return { token: body.token, id: body.user.id };
 }

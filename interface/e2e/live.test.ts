@@ -10,7 +10,13 @@ import Pusher from "pusher-js";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import { DEFAULT_PORT, startService, type RunningService } from "../../e2e-support/service";
+import {
+  DEFAULT_PORT,
+  callApi,
+  signInByApi,
+  startService,
+  type RunningService,
+} from "../../e2e-support/service";
 import { openPage, pt } from "./support";
 
 const KEY =
@@ -35,24 +41,9 @@ let publisher: PusherServer;
 let demo: Enterprise;
 const contexts: BrowserContext[] = [];
 
-async function api<T>(path: string, token: string, init: { method?: string; body?: unknown } = {}) {
-  const reply = await fetch(`${service.url}/api${path}`, {
-    method: init.method ?? "GET",
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: init.body === undefined ? undefined : JSON.stringify(init.body),
-  });
-  return { status: reply.status, body: (await reply.json()) as T };
-}
-
-async function account(email: string): Promise<Account> {
-  const reply = await fetch(`${service.url}/api/auth`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password: PASSWORD }),
-  });
-  const body = (await reply.json()) as { token: string; user: { id: number } };
-  return { token: body.token, id: body.user.id };
-}
+const api = <T>(path: string, token: string, init: { method?: string; body?: unknown } = {}) =>
+  callApi<T>(service, path, token, init);
+const account = (email: string): Promise<Account> => signInByApi(service, email, PASSWORD);
 
 async function enterprisesOf(who: Account): Promise<Enterprise[]> {
   return (await api<{ enterprises: Enterprise[] }>(`/enterprise/user?user_id=${who.id}`, who.token))

@@ -5,7 +5,7 @@ import { randomUUID } from "node:crypto";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import { startService, type RunningService } from "../../e2e-support/service";
+import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
 import { openPage, pt, readOutbox } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
@@ -23,23 +23,9 @@ interface Enterprise {
   name: string;
 }
 
-async function api<T>(path: string, token: string, init: { method?: string; body?: unknown } = {}) {
-  const reply = await fetch(`${service.url}/api${path}`, {
-    method: init.method ?? "GET",
-    headers: { Authorization: `Bearer ${token}`, "Content-Type": "application/json" },
-    body: init.body === undefined ? undefined : JSON.stringify(init.body),
-  });
-  return { status: reply.status, body: (await reply.json()) as T };
-}
-
-async function tokenOf(email: string): Promise<string> {
-  const reply = await fetch(`${service.url}/api/auth`, {
-    method: "POST",
-    headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password: PASSWORD }),
-  });
-  return ((await reply.json()) as { token: string }).token;
-}
+const api = <T>(path: string, token: string, init: { method?: string; body?: unknown } = {}) =>
+  callApi<T>(service, path, token, init);
+const tokenOf = async (email: string) => (await signInByApi(service, email, PASSWORD)).token;
 
 beforeAll(async () => {
   service = await startService({ seedDemo: true });
