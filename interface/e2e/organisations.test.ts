@@ -172,8 +172,16 @@ describe("organisations", () => {
     await withPage(async (page) => {
       await signIn(page, OWNER);
       await page.waitForURL(/\/c\/[0-9a-f-]{36}$/);
+      // Opening it reports it and then checks it; delete only once that check has answered, or
+      // the check itself finds it gone (and, with no suggestion, sends the user to onboarding).
+      const checked = page.waitForResponse(
+        (reply) =>
+          reply.request().method() === "GET" &&
+          reply.url().includes(`enterprise_uuid=${temp.body.enterprise.uuid}`),
+      );
       await page.goto(`/c/${temp.body.enterprise.uuid}`);
       await page.getByTestId("enterprise-switcher").getByText("Temporária").waitFor();
+      await checked;
       expect(
         (await api(`/enterprise/${temp.body.enterprise.id}`, token, { method: "DELETE" })).status,
       ).toBe(200);
