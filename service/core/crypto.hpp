@@ -11,6 +11,8 @@ namespace vorn::crypto {
 std::string to_hex(std::string_view bytes);
 // Cryptographically random bytes (libsodium's generator).
 std::string random_bytes(std::size_t count);
+// Random version-4 UUID in its canonical 36-character text form.
+std::string new_uuid();
 // Random token of `count` bytes written as unpadded base64url text.
 std::string random_token(std::size_t count = 32);
 std::string sha256_hex(std::string_view data);

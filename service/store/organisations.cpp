@@ -33,15 +33,6 @@ Enterprise read_enterprise(Query& q) {
   return e;
 }
 
-std::string new_uuid() {
-  std::string b = crypto::random_bytes(16);
-  b[6] = static_cast<char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);
-  const std::string hex = crypto::to_hex(b);
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20);
-}
-
 // The avatar letter: the first character of the name (a whole UTF-8 sequence), upper-cased
 // when it is ASCII.
 std::string first_letter(const std::string& name) {
@@ -94,7 +85,7 @@ Enterprise OrganisationRepository::create(const NewEnterprise& input) {
       "INSERT INTO enterprises (uuid, name, description, links, photo, color, icon_color, "
       "icon_letter, user_id, onboarding_completed, created_at, updated_at) "
       "VALUES (?, ?, ?, ?, ?, NULL, ?, ?, ?, ?, ?, ?)",
-      new_uuid(), input.name, input.description, input.links, input.photo, input.icon_color,
+      crypto::new_uuid(), input.name, input.description, input.links, input.photo, input.icon_color,
       first_letter(input.name), input.owner_id, input.onboarding_completed ? 1 : 0, now, now);
   const std::int64_t id = db_.last_insert_id();
   set_member(id, input.owner_id, Role::kOwner);

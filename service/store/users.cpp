@@ -28,16 +28,6 @@ User read_user(const Query& q) {
   return u;
 }
 
-// Random version-4 UUID text.
-std::string new_uuid() {
-  std::string b = crypto::random_bytes(16);
-  b[6] = static_cast<char>((b[6] & 0x0f) | 0x40);
-  b[8] = static_cast<char>((b[8] & 0x3f) | 0x80);
-  const std::string hex = crypto::to_hex(b);
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" +
-         hex.substr(16, 4) + "-" + hex.substr(20);
-}
-
 }  // namespace
 
 std::optional<User> UserRepository::by_id(std::int64_t id) {
@@ -64,8 +54,8 @@ User UserRepository::create(const NewUser& user) {
   db_.run(
       "INSERT INTO users (uuid, name, email, password_hash, email_verified_at, language, color, "
       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-      new_uuid(), user.name, user.email, user.password_hash, user.email_verified_at, user.language,
-      user.color, now, now);
+      crypto::new_uuid(), user.name, user.email, user.password_hash, user.email_verified_at,
+      user.language, user.color, now, now);
   return *by_id(db_.last_insert_id());
 }
 
