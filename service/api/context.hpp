@@ -3,6 +3,7 @@
 #include "auth/outbox.hpp"
 #include "auth/password.hpp"
 #include "core/settings.hpp"
+#include "http/router.hpp"
 #include "push/hub.hpp"
 #include "store/database.hpp"
 
@@ -20,5 +21,13 @@ struct ServiceContext {
 
   push::Broadcaster& broadcaster() { return hub.registry(); }
 };
+
+// A request handler of a family: one function per request, given the context.
+using ContextHandler = http::Response (*)(ServiceContext&, http::Request&);
+
+// Binds a family's handler to the context for the router.
+inline http::Handler handler(ServiceContext& ctx, ContextHandler f) {
+  return [&ctx, f](http::Request& request) { return f(ctx, request); };
+}
 
 }  // namespace vorn::api

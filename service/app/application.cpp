@@ -6,11 +6,14 @@
 #include <stdexcept>
 
 #include "api/accounts/accounts.hpp"
-#include "api/organisations/organisations.hpp"
-#include "api/broadcasting/broadcasting.hpp"
-#include "api/system/system.hpp"
 #include "api/admin/admin.hpp"
+#include "api/broadcasting/broadcasting.hpp"
+#include "api/current_organisation/current_organisation.hpp"
+#include "api/onboarding/onboarding.hpp"
+#include "api/organisations/organisations.hpp"
+#include "api/permissions/permissions.hpp"
 #include "api/releases/releases.hpp"
+#include "api/system/system.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "http/error.hpp"
@@ -63,6 +66,9 @@ Application::Application(Settings settings)
   api::register_system(router_, *context_);
   api::register_accounts(router_, *context_);
   api::register_organisations(router_, *context_);
+  api::register_permissions(router_, *context_);
+  api::register_current_organisation(router_, *context_);
+  api::register_onboarding(router_, *context_);
   api::register_broadcasting(router_, *context_);
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);

@@ -5,8 +5,7 @@
 namespace vorn::api {
 
 // Accounts and sessions: sign-up, sign-in, one-time codes, password reset, e-mail verification,
-// the user record, the role lookup, the last organisation and the user's language. Also the
-// access rule of the user channel.
+// the user record and the user's language. Also the access rule of the user channel.
 void register_accounts(http::Router& router, ServiceContext& context);
 
 }  // namespace vorn::api

@@ -5,6 +5,7 @@
 
 #include "api/releases/release_store.hpp"
 #include "api/releases/release_version.hpp"
+#include "api/request_fields.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "http/error.hpp"
@@ -29,12 +30,6 @@ nlohmann::json admin_json(const Admin& a) {
 std::string lower(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return s;
-}
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
 Admin require_admin(store::Connection& db, const http::Request& request) {
@@ -80,7 +75,7 @@ const http::FormPart* part(const std::vector<http::FormPart>& parts, std::string
 }  // namespace
 
 void ensure_admin(ServiceContext& ctx, const std::string& email, const std::string& password) {
-  const std::string address = lower(trim(email));
+  const std::string address = lower(trimmed(email));
   if (address.empty() || address.find('@') == std::string::npos) {
     throw std::runtime_error("the administrator e-mail is not valid");
   }
@@ -103,8 +98,7 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
       "/api/admin/auth/login",
       [&ctx](http::Request& request) {
         const auto body = request.json_body();
-        const std::string email =
-            body.contains("email") && body["email"].is_string() ? lower(trim(body["email"])) : "";
+        const std::string email = lower(trimmed(string_field(body, "email")));
         const std::string password =
             body.contains("password") && body["password"].is_string() ? body["password"] : "";
         if (email.empty() || password.empty()) {
@@ -247,7 +241,7 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
         const auto parts = request.form_parts();
         auto text = [&](std::string_view name) -> std::string {
           const auto* p = part(parts, name);
-          return p && !p->filename ? trim(p->data) : "";
+          return p && !p->filename ? trimmed(p->data) : "";
         };
         http::ValidationErrors errors;
         const std::string version = text("version");

@@ -4,8 +4,7 @@
 
 namespace vorn::api {
 
-// Organisations and roles: reading, listing, creating, deleting and restoring organisations,
-// the caller's role, switching, the presence report and the set-up status.
+// Organisations: reading, listing, creating, deleting and restoring them.
 void register_organisations(http::Router& router, ServiceContext& context);
 
 }  // namespace vorn::api
