@@ -1,0 +1,68 @@
+// Records of environment management as the service sends them.
+import type { EnvironmentPrivacy, EnvironmentRole, UserSummary } from "../../../core/work/types";
+
+/** One member of an environment and the right they hold there. */
+export interface EnvironmentMembership {
+  id: number;
+  user: UserSummary;
+  role_environment: string;
+}
+
+export interface NewEnvironment {
+  name: string;
+  userId: number;
+  enterpriseId: number;
+  photo: string;
+  color: string;
+  folderId: number | null;
+  /** Only when it replaces the organisation's last environment. */
+  oldEnvironmentId?: number;
+}
+
+export interface EnvironmentChanges {
+  enterpriseId: number;
+  name: string;
+  photo: string | null;
+  color: string | null;
+  folderId: number | null;
+}
+
+export interface PrivacyChange {
+  environmentId: number;
+  permission: EnvironmentPrivacy;
+  onlyMember: 0 | 1;
+}
+
+export interface NewColumn {
+  name: string;
+  color: string;
+}
+
+export interface MemberGrant {
+  environmentId: number;
+  userId: number;
+  role: EnvironmentRole;
+}
+
+/** A card as the organisation-wide search lists it. */
+export interface SearchCard {
+  id: number;
+  uuid?: string;
+  title?: string | null;
+  private?: number | boolean;
+  parent_card_id?: number | null;
+  parent_card?: { id?: number; uuid?: string; title?: string | null } | null;
+  parent_info_tree?: Array<{ id?: number; uuid?: string; title?: string | null }>;
+  environment_id?: number | null;
+  card_pivots?: Array<{
+    environment_id?: number;
+    environment?: { id?: number; name?: string; uuid?: string; folder_id?: number | null };
+    column?: { id?: number; name?: string; color?: string };
+  }>;
+  [field: string]: unknown;
+}
+
+export interface CardSearchPage {
+  cards: SearchCard[];
+  nextPage: number | null;
+}
