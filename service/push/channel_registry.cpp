@@ -55,8 +55,9 @@ std::size_t ChannelRegistry::publish(const std::string& channel, const std::stri
 }
 
 void ChannelRegistry::broadcast(const std::string& channel, const std::string& event,
-                                const nlohmann::json& data) {
-  publish(channel, event, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                                const nlohmann::json& data, std::string_view except_socket_id) {
+  publish(channel, event, data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+          except_socket_id);
 }
 
 std::size_t ChannelRegistry::subscriber_count(const std::string& channel) const {

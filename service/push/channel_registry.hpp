@@ -28,8 +28,8 @@ class ChannelRegistry : public Broadcaster {
   // Delivers to every subscriber but the one with `except_socket_id`; answers how many.
   std::size_t publish(const std::string& channel, const std::string& event,
                       const std::string& data_text, std::string_view except_socket_id = {});
-  void broadcast(const std::string& channel, const std::string& event,
-                 const nlohmann::json& data) override;
+  void broadcast(const std::string& channel, const std::string& event, const nlohmann::json& data,
+                 std::string_view except_socket_id = {}) override;
   std::size_t subscriber_count(const std::string& channel) const;
   std::size_t channel_count() const;
 

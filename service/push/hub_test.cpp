@@ -103,6 +103,10 @@ TEST_F(HubTest, PublishesToSubscribersExceptTheExcludedSocket) {
 
   hub.registry().broadcast("private-user.1", "e", {{"n", 1}});
   EXPECT_EQ(b->frames.size(), 1u);
+  // A change made from a window skips that window's own connection.
+  hub.registry().broadcast("private-user.1", "e", {{"n", 2}}, "2.2");
+  EXPECT_EQ(b->frames.size(), 1u);
+  EXPECT_EQ(a->frames.size(), 3u);
 
   message({{"event", "pusher:unsubscribe"}, {"data", {{"channel", "private-user.1"}}}}, cb, b);
   ca.leave_all(a.get());

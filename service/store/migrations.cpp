@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "store/database.hpp"
+#include "store/work_schema.hpp"
 
 namespace vorn::store {
 
@@ -112,6 +113,7 @@ CREATE TABLE release_assets (
 );
 CREATE INDEX release_assets_release ON release_assets(release_id);
 )sql"},
+      {4, "work model", work_model_schema()},
   };
   return kMigrations;
 }

@@ -1,0 +1,41 @@
+#include "api/live/live_events.hpp"
+
+#include "push/signature.hpp"
+
+namespace vorn::api {
+
+std::string enterprise_channel(std::int64_t enterprise_id) {
+  return "private-enterprise." + std::to_string(enterprise_id);
+}
+
+std::string member_channel(std::int64_t enterprise_id, std::int64_t user_id) {
+  return enterprise_channel(enterprise_id) + ".user." + std::to_string(user_id);
+}
+
+std::string environment_channel(std::int64_t enterprise_id, std::int64_t environment_id) {
+  return enterprise_channel(enterprise_id) + ".environment." + std::to_string(environment_id);
+}
+
+std::string user_channel(std::int64_t user_id) { return "private-user." + std::to_string(user_id); }
+
+LiveEvents::LiveEvents(push::Broadcaster& broadcaster, const http::Request& request)
+    : broadcaster_(broadcaster) {
+  const std::string socket_id(request.header("x-socket-id"));
+  if (push::valid_socket_id(socket_id)) socket_id_ = socket_id;
+}
+
+void LiveEvents::add(std::string channel, std::string event, nlohmann::json data,
+                     std::int64_t actor_id, bool to_acting_window) {
+  data["actor_id"] = actor_id;
+  events_.push_back({std::move(channel), std::move(event), std::move(data), to_acting_window});
+}
+
+void LiveEvents::publish() {
+  for (const auto& e : events_) {
+    broadcaster_.broadcast(e.channel, e.name, e.data,
+                           e.to_acting_window ? std::string_view() : std::string_view(socket_id_));
+  }
+  events_.clear();
+}
+
+}  // namespace vorn::api

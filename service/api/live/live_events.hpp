@@ -1,0 +1,42 @@
+#pragma once
+// Live events a request publishes once its changes are committed, with the channel names the
+// client subscribes to. Events that repeat the caller's own change skip the caller's push
+// connection, named by the request's `X-Socket-Id` header.
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "http/request.hpp"
+#include "push/broadcaster.hpp"
+
+namespace vorn::api {
+
+std::string enterprise_channel(std::int64_t enterprise_id);
+std::string member_channel(std::int64_t enterprise_id, std::int64_t user_id);
+std::string environment_channel(std::int64_t enterprise_id, std::int64_t environment_id);
+std::string user_channel(std::int64_t user_id);
+
+class LiveEvents {
+ public:
+  LiveEvents(push::Broadcaster& broadcaster, const http::Request& request);
+
+  // Queues an event; `actor_id` is added to its data. With `to_acting_window` the caller's own
+  // connection receives it too (the history list applies the caller's own lines).
+  void add(std::string channel, std::string event, nlohmann::json data, std::int64_t actor_id,
+           bool to_acting_window = false);
+  // Sends every queued event, in order; call after the commit.
+  void publish();
+
+ private:
+  struct Event {
+    std::string channel;
+    std::string name;
+    nlohmann::json data;
+    bool to_acting_window;
+  };
+  push::Broadcaster& broadcaster_;
+  std::string socket_id_;
+  std::vector<Event> events_;
+};
+
+}  // namespace vorn::api

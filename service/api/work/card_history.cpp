@@ -1,0 +1,25 @@
+#include "api/work/card_history.hpp"
+
+#include "api/work/work_json.hpp"
+#include "store/cards.hpp"
+
+namespace vorn::api {
+
+store::HistoryEntry append_history(store::Connection& db, LiveEvents& events,
+                                   const store::HistoryChange& change) {
+  store::CardRepository cards(db);
+  const auto card = cards.by_id(change.card_id);
+  if (!card) throw std::invalid_argument("history for an unknown card");
+  store::HistoryEntry entry = store::HistoryRepository(db).append(change);
+  const auto chain = cards.ancestors(*card);
+  const store::Card& top = chain.empty() ? *card : chain.front();
+  const nlohmann::json data = {
+      {"card_id", card->id}, {"card_uuid", card->uuid}, {"entry", history_entry_json(entry)}};
+  for (const auto& placement : cards.details(top).placements) {
+    events.add(environment_channel(card->enterprise_id, placement.environment_id),
+               "card.history_appended", data, change.user_id.value_or(0), true);
+  }
+  return entry;
+}
+
+}  // namespace vorn::api

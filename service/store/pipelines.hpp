@@ -1,0 +1,41 @@
+#pragma once
+// Columns of an environment, in rank order (store/rank.hpp), and the environment's labels.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "store/database.hpp"
+#include "store/work_records.hpp"
+
+namespace vorn::store {
+
+struct NewPipeline {
+  std::int64_t enterprise_id = 0;
+  std::int64_t environment_id = 0;
+  std::string name;
+  std::string color;
+  std::optional<std::string> photo;
+  bool hide = false;
+};
+
+class PipelineRepository {
+ public:
+  explicit PipelineRepository(Connection& connection) : db_(connection) {}
+
+  // Appends the column after the environment's last one.
+  Pipeline create(const NewPipeline& input);
+  std::optional<Pipeline> by_id(std::int64_t id);
+  // Live columns of the environment in order.
+  std::vector<Pipeline> of_environment(std::int64_t environment_id);
+  // Moves the column to 0-based `index` among the environment's other columns.
+  void move(std::int64_t id, std::int64_t index);
+
+  Label create_label(std::int64_t environment_id, const std::string& name,
+                     const std::string& color);
+  std::vector<Label> labels(std::int64_t environment_id);
+
+ private:
+  Connection& db_;
+};
+
+}  // namespace vorn::store

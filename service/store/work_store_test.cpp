@@ -1,0 +1,182 @@
+// The work model's storage: the migration onto an existing database, the order of columns and
+// cards under inserts and moves, and folder deletion keeping what the folder held.
+#include <gtest/gtest.h>
+#include <sodium.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "store/cards.hpp"
+#include "store/environments.hpp"
+#include "store/folders.hpp"
+#include "store/migrations.hpp"
+#include "store/organisations.hpp"
+#include "store/pipelines.hpp"
+#include "store/users.hpp"
+
+namespace vorn::store {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorkStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_GE(sodium_init(), 0);
+    dir = fs::temp_directory_path() /
+          ("vorn-work-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    db.reset();
+    fs::remove_all(dir);
+  }
+
+  // An organisation with one environment of one column.
+  void open_with_board() {
+    db = std::make_unique<Database>(dir / "test.sqlite3", 2);
+    auto c = db->acquire();
+    user_id = UserRepository(*c).create({"Ana", "ana@example.com", "hash", "pt-BR", "#fff", {}}).id;
+    enterprise_id =
+        OrganisationRepository(*c).create({"Org", "", "", {}, "#fff", user_id, true}).id;
+    environment_id = EnvironmentRepository(*c).create({enterprise_id, {}, user_id, "Board"}).id;
+    pipeline_id = PipelineRepository(*c).create({enterprise_id, environment_id, "To do"}).id;
+  }
+
+  // Adds `count` cards at the end of the column; answers their placement ids in order.
+  std::vector<std::int64_t> add_cards(Connection& c, int count) {
+    std::vector<std::int64_t> pivots;
+    CardRepository cards(c);
+    Transaction tx(c);
+    for (int i = 0; i < count; ++i) {
+      const Card card = cards.create(
+          {enterprise_id, user_id, environment_id, pipeline_id, {}, false, false, "card"});
+      auto q = c.query("SELECT id FROM card_pivots WHERE card_id = ?", card.id);
+      EXPECT_TRUE(q->step());
+      pivots.push_back(q->int64(0));
+    }
+    tx.commit();
+    return pivots;
+  }
+
+  std::vector<std::int64_t> column_order(Connection& c) {
+    std::vector<std::int64_t> ids;
+    for (const auto& p : CardRepository(c).column(pipeline_id, 0, 100000)) ids.push_back(p.id);
+    return ids;
+  }
+
+  fs::path dir;
+  std::unique_ptr<Database> db;
+  std::int64_t user_id = 0, enterprise_id = 0, environment_id = 0, pipeline_id = 0;
+};
+
+TEST_F(WorkStoreTest, MigratingADatabaseOfTheEarlierSchemaKeepsItsData) {
+  {
+    // A database as the service left it before the work model existed.
+    Connection c(dir / "test.sqlite3");
+    std::vector<Migration> earlier;
+    for (const auto& m : all_migrations()) {
+      if (m.name == "work model") break;
+      earlier.push_back(m);
+    }
+    migrate(c, earlier);
+    const User ana = UserRepository(c).create({"Ana", "ana@example.com", "h", "pt-BR", "#fff", {}});
+    OrganisationRepository(c).create({"Org antiga", "", "", {}, "#fff", ana.id, true});
+  }
+  db = std::make_unique<Database>(dir / "test.sqlite3", 2);
+  auto c = db->acquire();
+  const auto ana = UserRepository(*c).by_email("ana@example.com");
+  ASSERT_TRUE(ana);
+  const auto memberships = OrganisationRepository(*c).of_user(ana->id);
+  ASSERT_EQ(memberships.size(), 1u);
+  EXPECT_EQ(memberships[0].enterprise.name, "Org antiga");
+  // The new tables work against the old rows, foreign keys included.
+  const Environment e =
+      EnvironmentRepository(*c).create({memberships[0].enterprise.id, {}, ana->id, "Novo"});
+  EXPECT_EQ(EnvironmentRepository(*c).role_of(e.id, ana->id), EnvironmentRole::kOwner);
+  EXPECT_THROW(EnvironmentRepository(*c).create({999, {}, ana->id, "Órfão"}), DatabaseError);
+}
+
+TEST_F(WorkStoreTest, CardsKeepTheirOrderWhenMovedToEitherEndOrTheMiddle) {
+  open_with_board();
+  auto c = db->acquire();
+  const auto p = add_cards(*c, 5);
+  CardRepository cards(*c);
+  struct Step {
+    std::int64_t pivot;
+    std::int64_t index;
+    std::vector<std::int64_t> expected;
+  };
+  const std::vector<Step> steps = {
+      {p[4], 0, {p[4], p[0], p[1], p[2], p[3]}},   // last to first
+      {p[4], 4, {p[0], p[1], p[2], p[3], p[4]}},   // first to last
+      {p[0], 2, {p[1], p[2], p[0], p[3], p[4]}},   // into the middle
+      {p[0], 2, {p[1], p[2], p[0], p[3], p[4]}},   // onto its own place
+      {p[3], 99, {p[1], p[2], p[0], p[4], p[3]}},  // past the end
+  };
+  for (const auto& s : steps) {
+    cards.move(s.pivot, pipeline_id, s.index);
+    EXPECT_EQ(column_order(*c), s.expected) << "moving " << s.pivot << " to " << s.index;
+  }
+  // A card created at the head of the column.
+  const Card top =
+      cards.create({enterprise_id, user_id, environment_id, pipeline_id, {}, false, true, "top"});
+  EXPECT_EQ(cards.column(pipeline_id, 0, 1).at(0).card_id, top.id);
+}
+
+TEST_F(WorkStoreTest, RepeatedInsertsIntoOneGapRespaceTheColumnOnlyWhenTheyMust) {
+  open_with_board();
+  auto c = db->acquire();
+  auto p = add_cards(*c, 3);
+  CardRepository cards(*c);
+  // Each new card goes right after the first one: the same gap is halved every time, until the
+  // column is respaced; the order must come out right throughout.
+  std::vector<std::int64_t> expected = {p[0]};
+  const auto more = add_cards(*c, 80);
+  for (auto it = more.rbegin(); it != more.rend(); ++it) {
+    cards.move(*it, pipeline_id, 1);
+  }
+  expected.insert(expected.end(), more.begin(), more.end());
+  expected.push_back(p[1]);
+  expected.push_back(p[2]);
+  EXPECT_EQ(column_order(*c), expected);
+}
+
+TEST_F(WorkStoreTest, AMoveInALargeColumnWritesOneRow) {
+  open_with_board();
+  auto c = db->acquire();
+  const auto p = add_cards(*c, 5000);
+  CardRepository cards(*c);
+  for (const std::int64_t index : {0, 2500, 4999}) {
+    const int before = sqlite3_total_changes(c->handle());
+    cards.move(p[1234], pipeline_id, index);
+    EXPECT_EQ(sqlite3_total_changes(c->handle()) - before, 1) << index;
+    EXPECT_EQ(column_order(*c).at(index), p[1234]);
+  }
+}
+
+TEST_F(WorkStoreTest, DeletingAFolderHandsItsContentsToItsParent) {
+  open_with_board();
+  auto c = db->acquire();
+  FolderRepository folders(*c);
+  EnvironmentRepository environments(*c);
+  const Folder top = folders.create(enterprise_id, {}, user_id, "Top", "📁");
+  const Folder middle = folders.create(enterprise_id, top.id, user_id, "Middle", "");
+  const Folder inner = folders.create(enterprise_id, middle.id, user_id, "Inner", "");
+  environments.update(environment_id, "Board", "", "", middle.id);
+  EXPECT_TRUE(folders.is_within(inner.id, top.id));
+  EXPECT_FALSE(folders.is_within(top.id, inner.id));
+  {
+    Transaction tx(*c);
+    folders.remove(middle.id);
+    tx.commit();
+  }
+  EXPECT_EQ(folders.by_id(inner.id)->parent_id, top.id);
+  EXPECT_EQ(environments.by_id(environment_id)->folder_id, top.id);
+  EXPECT_EQ(folders.path_to(inner.id).size(), 2u);
+}
+
+}  // namespace
+}  // namespace vorn::store
