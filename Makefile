@@ -8,7 +8,7 @@ JOBS ?= 2
 INTERFACE_SOURCES := $(shell find interface assets -type f -not -path '*/node_modules/*' -not -path '*/e2e/*' -not -name '*.test.ts' -not -name '*.test.tsx' 2>/dev/null) \
   package.json package-lock.json vite.config.ts tsconfig.json
 
-.PHONY: run test build deps interface native unit-test native-test e2e-test bench clean format
+.PHONY: run test build deps interface native lint unit-test native-test e2e-test bench clean format
 
 deps: build/.deps-stamp
 build/.deps-stamp: scripts/deps.sh package-lock.json package.json
@@ -37,7 +37,11 @@ run: build
 native-test: build
 	@cd $(CMAKE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-unit-test: build/.deps-stamp
+# The linter also holds the interface's layering (see interface/README.md).
+lint: build/.deps-stamp
+	@npx eslint interface e2e-support
+
+unit-test: build/.deps-stamp lint
 	@npx vitest run --config vitest.config.ts
 
 e2e-test: build

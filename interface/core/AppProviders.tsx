@@ -1,12 +1,13 @@
 // The application-wide holders, outermost first. Each later feature mounts its holder at its
-// numbered slot; an inner holder may use every outer one.
+// numbered slot; an inner holder may use every outer one. With the entry and the route table,
+// this is the only module of the core that may import a feature.
 import { QueryClientProvider } from "@tanstack/react-query";
 import { NuqsAdapter } from "nuqs/adapters/react-router/v7";
 import { Suspense, type ReactNode } from "react";
 import { BrowserRouter } from "react-router";
 import { LanguageProvider } from "./i18n/LanguageProvider";
-import { EnterpriseProvider } from "../org/enterprise/EnterpriseProvider";
 import { OrganisationLiveEvents } from "./live/OrganisationLiveEvents";
+import { EnterpriseProvider } from "./organisation/EnterpriseProvider";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { AdminAuthProvider } from "../org/admin/AdminAuthProvider";

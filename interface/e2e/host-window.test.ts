@@ -65,12 +65,15 @@ describe("session in the desktop window", () => {
     expect(await stored("token")).toBeTruthy();
     expect(JSON.parse((await stored("user")) ?? "{}").email).toBe(DEMO.email);
 
-    // Sign out from the landing page.
+    // Sign out from the landing page: the last entry of the organisation switcher's menu.
     await waitFor(
       () =>
         driver.execute<boolean>(
           `
-          const button = [...document.querySelectorAll("button")].find((b) => b.textContent === arguments[0]);
+          const menu = () => [...document.querySelectorAll("button")].find((b) => b.textContent === arguments[0]);
+          const switcher = document.querySelector('[data-testid="enterprise-switcher"]');
+          if (!menu() && switcher?.getAttribute("aria-expanded") === "false") switcher.click();
+          const button = menu();
           if (!button) return false;
           button.click();
           return true;`,

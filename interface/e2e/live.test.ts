@@ -246,8 +246,19 @@ describe("live channel", () => {
     const dialog = page.getByTestId("access-removed");
     await dialog.getByText(pt("access_removed_title")).waitFor();
     await dialog.getByText(pt("access_removed_description")).waitFor();
-    // Where the selection goes is checked in the unit tests: here the member still belongs to the
-    // organisation in the service, so the open route may select it again behind the dialog.
+    // The member still belongs to the organisation in the service, so anything underneath that
+    // resolved the open route again would succeed and select it behind the dialog. Nothing may:
+    // the dialog stays, alone, on the same page, and the old organisation is not asked for.
+    const shownAt = page.url();
+    const lookups: string[] = [];
+    page.on("request", (request) => {
+      if (request.url().includes(`/api/enterprise/${demo.uuid}/uuid`)) lookups.push(request.url());
+    });
+    await page.waitForTimeout(1500);
+    expect(lookups).toEqual([]);
+    expect(page.url()).toBe(shownAt);
+    expect(await dialog.isVisible()).toBe(true);
+    expect(await page.getByTestId("enterprise-unavailable").count()).toBe(0);
     expect(await page.evaluate(() => "sameDocument" in window)).toBe(true);
 
     await dialog.getByRole("button", { name: pt("understood_text") }).click();

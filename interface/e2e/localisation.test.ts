@@ -116,20 +116,24 @@ describe("interface language", () => {
     await withPage(async (page) => {
       await page.goto("/login");
       await signIn(page);
+      // The language entry sits in the organisation switcher's menu.
+      const switcher = page.getByTestId("enterprise-switcher");
+      await switcher.click();
       const menu = page.locator(".sidebar-language");
       await menu.waitFor();
-      await page.getByRole("button", { name: tables["pt-BR"].logut_account }).waitFor();
+      await page.getByRole("menuitem", { name: tables["pt-BR"].logut_account }).waitFor();
 
       await menu.getByRole("button", { name: "EN" }).click();
       await documentLanguage(page, "en");
-      await page.getByRole("button", { name: tables.en.logut_account }).waitFor();
+      await page.getByRole("menuitem", { name: tables.en.logut_account }).waitFor();
       await expect.poll(() => storedLanguage(token)).toBe("en");
 
       // Forget the local choice: after the reload only the service knows the language.
       await page.evaluate(() => window.localStorage.removeItem("interfaceLanguage"));
       await page.reload();
       await documentLanguage(page, "en");
-      await page.getByRole("button", { name: tables.en.logut_account }).waitFor();
+      await switcher.click();
+      await page.getByRole("menuitem", { name: tables.en.logut_account }).waitFor();
       expect(await menu.getByRole("button", { name: "EN" }).getAttribute("aria-pressed")).toBe(
         "true",
       );

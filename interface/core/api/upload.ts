@@ -2,6 +2,7 @@
 // aborts the one still running, so a user who picks another file does not race two requests.
 import type { QueryClient } from "@tanstack/react-query";
 import type { AxiosProgressEvent } from "axios";
+import { fileKeys } from "../query/keys";
 import { notify } from "../shell/toast";
 import { api } from "./client";
 import { toServiceError } from "./errors";
@@ -102,7 +103,7 @@ export async function uploadEditorFile(
       onProgress: request.onProgress,
       signal: request.signal,
     });
-    void queryClient.invalidateQueries({ queryKey: ["files", "list", request.userId] });
+    void queryClient.invalidateQueries({ queryKey: fileKeys.list(request.userId) });
     return reply.file;
   } catch (failure) {
     notify.error(UPLOAD_FAILED_MESSAGE);

@@ -1,7 +1,8 @@
-// The language holder against a small fake of the service client: reading the user's language
-// and the two ways signed-in users switch.
+// The language holder against a small fake of the service client: reading the user's language,
+// the loading screen over the pages while it first loads, and the two ways signed-in users
+// switch. When the read is enabled is tested on its own in userLanguage.test.ts.
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
-import { act, cleanup, render, waitFor } from "@testing-library/react";
+import { act, cleanup, render, screen, waitFor } from "@testing-library/react";
 import i18next from "i18next";
 import { initReactI18next } from "react-i18next";
 import { MemoryRouter } from "react-router";
@@ -14,13 +15,13 @@ const success = vi.fn();
 vi.mock("../shell/toast", () => ({ notify: { success } }));
 let signedIn = true;
 vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ isAuthenticated: signedIn }) }));
-let organisation: { isEnterpriseLoading: boolean } | null = null;
-vi.mock("../../org/enterprise/EnterpriseProvider", () => ({
-  useOptionalEnterpriseContext: () => organisation,
+let organisation = { isEnterpriseLoading: false };
+vi.mock("../organisation/EnterpriseProvider", () => ({
+  useEnterpriseContext: () => organisation,
 }));
 
 const { LanguageProvider, useLanguage } = await import("./LanguageProvider");
-const { LANG_QUERY_KEY } = await import("./userLanguage");
+const { languageKeys } = await import("../query/keys");
 
 type Language = ReturnType<typeof useLanguage>;
 let holder: Language;
@@ -43,7 +44,7 @@ beforeAll(async () => {
 let client: QueryClient;
 beforeEach(async () => {
   signedIn = true;
-  organisation = null;
+  organisation = { isEnterpriseLoading: false };
   get.mockReset();
   post.mockReset();
   success.mockReset();
@@ -55,16 +56,21 @@ beforeEach(async () => {
 afterEach(cleanup);
 
 function mount(path = "/") {
-  render(
+  const tree = () => (
     <QueryClientProvider client={client}>
       <MemoryRouter initialEntries={[path]}>
         <LanguageProvider>
           <Probe />
+          <p>page</p>
         </LanguageProvider>
       </MemoryRouter>
-    </QueryClientProvider>,
+    </QueryClientProvider>
   );
+  const view = render(tree());
+  return { rerender: () => view.rerender(tree()) };
 }
+
+const loadingScreen = () => screen.queryByRole("status");
 
 const reply = (message: unknown) => Promise.resolve({ data: { message } });
 
@@ -92,21 +98,39 @@ describe("reading the user's language", () => {
     expect(holder.langUser).toBe("pt-BR");
   });
 
-  it.each<[string, boolean, string, string | null, boolean | null, boolean]>([
-    ["signed out", false, "/", null, null, false],
-    ["outside any organisation", true, "/onboarding", null, true, true],
-    ["inside an organisation not yet stored", true, "/c/org-1/home", null, null, false],
-    ["inside the stored organisation", true, "/c/org-1/home", "org-1", null, true],
-    ["while the organisation holder loads", true, "/c/org-1/home", "org-1", true, false],
-    ["once the organisation holder has loaded", true, "/c/org-1/home", null, false, true],
-  ])("%s", async (_case, isSignedIn, path, selected, loading, reads) => {
-    signedIn = isSignedIn;
-    if (selected) sessionStorage.setItem("selectedEnterprise", JSON.stringify({ uuid: selected }));
-    if (loading !== null) organisation = { isEnterpriseLoading: loading };
+  it("inside an organisation, reads only once the organisation holder has loaded", async () => {
+    organisation = { isEnterpriseLoading: true };
     get.mockReturnValue(reply("en"));
-    mount(path);
+    const view = mount("/c/org-1/home");
     await act(() => Promise.resolve());
-    expect(get.mock.calls.length > 0).toBe(reads);
+    expect(get).not.toHaveBeenCalled();
+    organisation = { isEnterpriseLoading: false };
+    view.rerender();
+    await waitFor(() => expect(get).toHaveBeenCalledTimes(1));
+  });
+});
+
+describe("the loading screen", () => {
+  it("covers the pages until the user's language is read and switched to", async () => {
+    let answer: (value: unknown) => void = () => {};
+    get.mockReturnValue(new Promise((resolve) => (answer = resolve)));
+    mount();
+    expect(screen.getByText("page")).toBeTruthy();
+    await waitFor(() => expect(loadingScreen()).not.toBeNull());
+    await act(async () => answer({ data: { message: "en" } }));
+    await waitFor(() => expect(loadingScreen()).toBeNull());
+    expect(i18next.language).toBe("en");
+  });
+
+  it.each([
+    ["signed out", false, () => reply("en")],
+    ["the read failed", true, () => Promise.reject(new Error("offline"))],
+    ["the service has no language", true, () => reply("")],
+  ])("is not shown when %s", async (_case, isSignedIn, answer) => {
+    signedIn = isSignedIn;
+    get.mockImplementation(answer);
+    mount();
+    await waitFor(() => expect(loadingScreen()).toBeNull());
   });
 });
 
@@ -123,7 +147,7 @@ describe("switching while signed in", () => {
     expect(i18next.language).toBe("en");
     expect(localStorage.getItem("interfaceLanguage")).toBe("en");
     expect(get).toHaveBeenCalledTimes(2);
-    expect(client.getQueryData(LANG_QUERY_KEY)).toBe("en");
+    expect(client.getQueryData(languageKeys.user)).toBe("en");
   });
 
   it("from the profile: nothing changes when the service refuses", async () => {

@@ -1,22 +1,20 @@
 // Language holder: keeps the interface in step with the language the service stores for the
-// signed-in user, and offers the ways of switching that feature pages use.
+// signed-in user, and offers the ways of switching that feature pages use. While the user's
+// language is first being read (and switched to), the loading screen covers the pages, so they
+// never show in the previous language after sign-in.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { createContext, useCallback, useContext, useEffect, useMemo, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
-import { useOptionalEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
+import { languageKeys } from "../query/keys";
 import { useAuth } from "../session/AuthProvider";
+import { LoadingScreen } from "../shell/LoadingScreen";
 import { notify } from "../shell/toast";
-import { readObject } from "../storage";
 import { describe, log } from "../logging";
 import { changeInterfaceLanguage } from "./i18n";
 import { DEFAULT_LANGUAGE, languageForRequests, type Language } from "./languages";
-import {
-  LANG_QUERY_KEY,
-  langQueryEnabled,
-  langQueryOptions,
-  saveUserLanguage,
-} from "./userLanguage";
+import { langQueryEnabled, langQueryOptions, saveUserLanguage } from "./userLanguage";
 
 export interface LanguageContextValue {
   /** The service's language for the user; Portuguese while unknown. */
@@ -31,13 +29,6 @@ export interface LanguageContextValue {
 
 const LanguageContext = createContext<LanguageContextValue | null>(null);
 
-/** Without the organisation holder (tests, pages outside it) the stored selection stands in. */
-function storedOrganisationMatches(pathname: string): boolean {
-  const routeUuid = /^\/c\/([^/]+)/.exec(pathname)?.[1];
-  const stored = readObject<{ uuid?: string }>("session", "selectedEnterprise");
-  return routeUuid !== undefined && stored?.uuid === routeUuid;
-}
-
 export function LanguageProvider({ children }: { children: ReactNode }) {
   const { isAuthenticated } = useAuth();
   const { pathname } = useLocation();
@@ -45,16 +36,16 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
   const { i18n } = useTranslation(undefined, { useSuspense: false });
   const queryClient = useQueryClient();
   // The holder's loading flag also covers a route naming another organisation than the loaded one.
-  const organisation = useOptionalEnterpriseContext();
+  const { isEnterpriseLoading } = useEnterpriseContext();
   const enabled = langQueryEnabled({
     signedIn: isAuthenticated,
     pathname,
-    organisationLoaded: organisation
-      ? !organisation.isEnterpriseLoading
-      : storedOrganisationMatches(pathname),
+    organisationLoaded: !isEnterpriseLoading,
   });
-  const { data, dataUpdatedAt } = useQuery(langQueryOptions(enabled));
+  const { data, dataUpdatedAt, isPending } = useQuery(langQueryOptions(enabled));
   const current = languageForRequests(i18n.language);
+  // The first read of this session, and the switch to what it answered, are still under way.
+  const settling = enabled && (isPending || (data !== null && data !== undefined && data !== current));
 
   // Every successful read with a language switches to it; an empty or failed read keeps ours.
   useEffect(() => {
@@ -66,13 +57,13 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
   const switchUserLanguage = useCallback(
     async (lng: Language) => {
       await changeInterfaceLanguage(lng);
-      queryClient.setQueryData(LANG_QUERY_KEY, lng);
+      queryClient.setQueryData(languageKeys.user, lng);
       try {
         await saveUserLanguage(lng);
       } catch (failure) {
         log("info", `[language] the service did not store the language: ${describe(failure)}`);
       }
-      await queryClient.invalidateQueries({ queryKey: LANG_QUERY_KEY });
+      await queryClient.invalidateQueries({ queryKey: languageKeys.user });
     },
     [queryClient],
   );
@@ -83,7 +74,7 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
       await changeInterfaceLanguage(lng);
       // Read after the switch, so the confirmation is in the new language.
       notify.success(i18n.t("language_changed_successfully"));
-      await queryClient.invalidateQueries({ queryKey: LANG_QUERY_KEY });
+      await queryClient.invalidateQueries({ queryKey: languageKeys.user });
     },
     [queryClient, i18n],
   );
@@ -97,7 +88,12 @@ export function LanguageProvider({ children }: { children: ReactNode }) {
     }),
     [data, current, switchUserLanguage, saveLanguagePreference],
   );
-  return <LanguageContext.Provider value={value}>{children}</LanguageContext.Provider>;
+  return (
+    <LanguageContext.Provider value={value}>
+      {children}
+      {settling && <LoadingScreen />}
+    </LanguageContext.Provider>
+  );
 }
 
 export function useLanguage(): LanguageContextValue {

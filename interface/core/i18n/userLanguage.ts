@@ -2,9 +2,9 @@
 // when it is read.
 import { api } from "../api/client";
 import { bodyOf } from "../api/request";
+import { languageKeys } from "../query/keys";
 import { supportedLanguage, type Language } from "./languages";
 
-export const LANG_QUERY_KEY = ["lang"] as const;
 /** A read stays fresh this long. */
 export const LANG_FRESH_MS = 5 * 60_000;
 /** While the window is visible the language is read again this often. */
@@ -40,7 +40,7 @@ export function langQueryEnabled(state: {
 /** Options of the "lang" query; `enabled` comes from `langQueryEnabled`. */
 export function langQueryOptions(enabled: boolean) {
   return {
-    queryKey: LANG_QUERY_KEY,
+    queryKey: languageKeys.user,
     queryFn: fetchUserLanguage,
     enabled,
     staleTime: LANG_FRESH_MS,

@@ -1,10 +1,11 @@
 // Frame of every page inside an organisation: the sidebar and the content area. The sidebar's
-// tree, switcher and organisation menu belong to their features and slot in here.
-import { useCallback, useEffect, useState } from "react";
+// tree, switcher and organisation menu belong to their features; the route table hands them in
+// through the slots below, so this frame depends on no feature.
+import { Suspense, useCallback, useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, Outlet, useLocation, useParams } from "react-router";
 import { config } from "../config";
-import { SidebarLanguageMenu } from "../i18n/SidebarLanguageMenu";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
 import { Tooltip } from "../shell/Tooltip";
 import {
   activeSwitcherEntry,
@@ -15,13 +16,20 @@ import {
 } from "./sidebarNav";
 import { useAuth } from "../session/AuthProvider";
 import { isSidebarToggle, readSidebarExpanded, writeSidebarExpanded } from "../shell/sidebarState";
-import { EnterpriseSwitcher } from "../../org/enterprise/EnterpriseSwitcher";
-import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
 import { useNavMemoryTracking } from "./useNavMemoryTracking";
 
-export default function MainLayout() {
+export interface SidebarState {
+  expanded: boolean;
+}
+
+export interface MainLayoutSlots {
+  /** The sidebar's footer: the organisation switcher with the user menu. */
+  sidebarFooter?: (state: SidebarState) => ReactNode;
+}
+
+export default function MainLayout({ sidebarFooter }: MainLayoutSlots) {
   const { t } = useTranslation();
-  const { user, logoutContext } = useAuth();
+  const { user } = useAuth();
   const { enterprise_id: routeEnterprise } = useParams();
   const { enterprise } = useEnterpriseContext();
   const [expanded, setExpanded] = useState(readSidebarExpanded);
@@ -99,11 +107,8 @@ export default function MainLayout() {
           )}
         </div>
         <div className="sidebar-footer">
-          <EnterpriseSwitcher expanded={expanded} />
-          {expanded && <SidebarLanguageMenu />}
-          <button type="button" className="button wide" onClick={logoutContext}>
-            {t("logut_account")}
-          </button>
+          {/* A slot's code may still be loading; the rest of the frame need not wait for it. */}
+          <Suspense fallback={null}>{sidebarFooter?.({ expanded })}</Suspense>
         </div>
       </nav>
       <div className="content-area">

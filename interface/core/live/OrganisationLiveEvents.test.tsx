@@ -1,6 +1,5 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { render } from "@testing-library/react";
-import type { ReactElement } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { FakeLiveClient } from "./fakeLiveClient";
 import { setLiveClientForTests } from "./liveClient";
@@ -8,16 +7,13 @@ import { OrganisationLiveEvents } from "./OrganisationLiveEvents";
 
 const organisation = {
   enterprise: { id: 4, uuid: "org-4" } as { id: number; uuid: string } | null,
-  applyEnterpriseState: vi.fn(),
-  setEnterprise: vi.fn(),
+  loseAccess: vi.fn(),
+  isAccessLossPending: false,
 };
-const openDialog = vi.fn();
-let activeDialog: { id: string } | null = null;
 
 vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ user: { id: 9 } }) }));
-vi.mock("../shell/DialogProvider", () => ({ useDialog: () => ({ openDialog, activeDialog }) }));
-vi.mock("../../org/enterprise/EnterpriseProvider", () => ({
-  useOptionalEnterpriseContext: () => organisation,
+vi.mock("../organisation/EnterpriseProvider", () => ({
+  useEnterpriseContext: () => organisation,
 }));
 
 let client: FakeLiveClient;
@@ -37,18 +33,12 @@ beforeEach(() => {
   setLiveClientForTests(client);
   queryClient = new QueryClient();
   organisation.enterprise = { id: 4, uuid: "org-4" };
-  window.history.replaceState(null, "", "/c/org-4/settings");
-  sessionStorage.clear();
-  activeDialog = null;
+  organisation.isAccessLossPending = false;
 });
 afterEach(() => {
   setLiveClientForTests(null);
   vi.clearAllMocks();
 });
-
-const dialogTarget = () =>
-  (openDialog.mock.calls[0][0] as { content: ReactElement<{ target: string }> }).content.props
-    .target;
 
 describe("organisation live events", () => {
   it("joins the organisation, member and user channels", () => {
@@ -60,44 +50,35 @@ describe("organisation live events", () => {
     ]);
   });
 
-  it("a removal opens one dialog; a second removal while it is pending does nothing", () => {
+  it.each([
+    [
+      "with a suggestion",
+      { removed: true, suggested_enterprise: { id: 5, uuid: "org-5" } },
+      { id: 5, uuid: "org-5" },
+    ],
+    ["without one", { is_deleted: true }, null],
+    ["with one lacking its uuid", { removed: true, suggested_enterprise: { id: 5 } }, null],
+  ])("a removal %s takes the organisation holder's access-loss path", (_what, event, suggested) => {
     mount();
-    client.deliver(member, "enterprise.role.updated", {
-      removed: true,
-      suggested_enterprise: { id: 5, uuid: "org-5" },
-    });
-    client.deliver(member, ".enterprise.role.updated", { is_deleted: true });
-    expect(openDialog).toHaveBeenCalledTimes(1);
-    expect(dialogTarget()).toBe("/c/org-5/settings");
-    expect(organisation.applyEnterpriseState).toHaveBeenCalledWith({ id: 5, uuid: "org-5" });
-    expect(organisation.setEnterprise).not.toHaveBeenCalled();
-    client.deliver(member, "enterprise.role.updated", { role: "owner" });
-    expect(queryClient.getQueryData(["role", "4"])).toBeUndefined();
+    client.deliver(member, ".enterprise.role.updated", event);
+    expect(organisation.loseAccess).toHaveBeenCalledTimes(1);
+    expect(organisation.loseAccess).toHaveBeenCalledWith({ suggested });
   });
 
-  it("role pushes and removals are ignored while the access-removed dialog is already up", () => {
-    activeDialog = { id: "access-removed" };
+  it("role pushes and removals are ignored while the access-removed dialog leads away", () => {
+    organisation.isAccessLossPending = true;
     mount();
     client.deliver(member, "enterprise.role.updated", { removed: true });
     client.deliver(member, "enterprise.role.updated", { role: "owner" });
-    expect(openDialog).not.toHaveBeenCalled();
+    expect(organisation.loseAccess).not.toHaveBeenCalled();
     expect(queryClient.getQueryData(["role", "4"])).toBeUndefined();
-  });
-
-  it("a removal without a suggestion clears the organisation and leads to onboarding", () => {
-    sessionStorage.setItem("selectedEnvironment", "{}");
-    mount();
-    client.deliver(member, ".enterprise.role.updated", { is_deleted: true });
-    expect(organisation.setEnterprise).toHaveBeenCalledWith(null);
-    expect(sessionStorage.getItem("selectedEnvironment")).toBeNull();
-    expect(dialogTarget()).toBe("/onboarding");
   });
 
   it("a role change is stored under the organisation's role key", () => {
     mount();
     client.deliver(member, "enterprise.role.updated", { role: "manager" });
     expect(queryClient.getQueryData(["role", "4"])).toBe("manager");
-    expect(openDialog).not.toHaveBeenCalled();
+    expect(organisation.loseAccess).not.toHaveBeenCalled();
   });
 
   it("environment updates raise the window event; events without their record are dropped", () => {

@@ -1,7 +1,10 @@
 // The route table. Pages load lazily so the first paint only needs the shell.
-// Rows of further features are added here by those features, in the table's order.
+// Rows of further features are added here by those features, in the table's order. With the
+// entry and the list of holders, this is the only module of the core that may import a feature:
+// feature pages come in as rows, feature parts of the main layout through its slots.
 import { lazy } from "react";
 import { Navigate, Outlet, Route, Routes, useLocation } from "react-router";
+import type { MainLayoutSlots } from "../layout/MainLayout";
 import { EnterpriseRoute } from "./EnterpriseRoute";
 import { GuardedByAll, RequireAuth } from "./guards";
 import { SettingsAdminRoute } from "./SettingsAdminRoute";
@@ -19,13 +22,28 @@ const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
 // Stands in for the onboarding steps until they are built.
 const PendingOnboarding = lazy(() => import("../layout/PendingOnboarding"));
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
-const ManageEnterprisesPage = lazy(() => import("../../org/enterprise/ManageEnterprisesPage"));
-const RestoreEnterprisePage = lazy(() => import("../../org/enterprise/RestoreEnterprisePage"));
-const EnterpriseRecoveryPage = lazy(() => import("../../org/enterprise/EnterpriseRecoveryPage"));
-const DangerZonePage = lazy(() => import("../../org/enterprise/DangerZonePage"));
+const ManageEnterprisesPage = lazy(
+  () => import("../../org/enterprise/pages/ManageEnterprisesPage"),
+);
+const RestoreEnterprisePage = lazy(
+  () => import("../../org/enterprise/pages/RestoreEnterprisePage"),
+);
+const EnterpriseRecoveryPage = lazy(
+  () => import("../../org/enterprise/pages/EnterpriseRecoveryPage"),
+);
+const DangerZonePage = lazy(() => import("../../org/enterprise/pages/DangerZonePage"));
+const EnterpriseSwitcher = lazy(() =>
+  import("../../org/enterprise/components/EnterpriseSwitcher").then((m) => ({
+    default: m.EnterpriseSwitcher,
+  })),
+);
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
+
+const mainLayoutSlots: MainLayoutSlots = {
+  sidebarFooter: ({ expanded }) => <EnterpriseSwitcher expanded={expanded} />,
+};
 
 // The desktop window opens the entry page by its file name; it is the start page.
 function EntryPage() {
@@ -96,7 +114,7 @@ export function AppRoutes() {
         element={
           <GuardedByAll>
             <EnterpriseRoute>
-              <MainLayout />
+              <MainLayout {...mainLayoutSlots} />
             </EnterpriseRoute>
           </GuardedByAll>
         }

@@ -11,10 +11,14 @@ import { useDialog } from "../shell/DialogProvider";
 import { LoadingScreen } from "../shell/LoadingScreen";
 import { notify } from "../shell/toast";
 import { readObject } from "../storage";
-import { fetchEnterprise } from "../../org/enterprise/api";
-import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
-import type { Enterprise } from "../../org/enterprise/types";
-import { FALLBACK_STATUSES, fallbackCandidates, pathWithEnterprise } from "./enterpriseFallback";
+import { fetchEnterprise } from "../organisation/api";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
+import {
+  FALLBACK_STATUSES,
+  fallbackCandidates,
+  pathWithEnterprise,
+} from "../organisation/enterprisePaths";
+import type { Enterprise } from "../organisation/types";
 
 async function firstThatAnswers(candidates: string[]): Promise<Enterprise | null> {
   for (const uuid of candidates) {

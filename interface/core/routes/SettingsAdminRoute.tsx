@@ -4,11 +4,12 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
+import { roleKeys } from "../query/keys";
 import { useAuth } from "../session/AuthProvider";
 import { roleFlags } from "../session/roles";
-import { roleKey, useRoleQuery } from "../session/useRole";
+import { useRoleQuery } from "../session/useRole";
 import { notify } from "../shell/toast";
-import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
 
 export function SettingsAdminRoute({ children }: { children: ReactNode }) {
   const { t } = useTranslation();
@@ -24,7 +25,7 @@ export function SettingsAdminRoute({ children }: { children: ReactNode }) {
   useEffect(() => {
     if (enterpriseId === null) return;
     let cancelled = false;
-    void queryClient.invalidateQueries({ queryKey: roleKey(enterpriseId) }).finally(() => {
+    void queryClient.invalidateQueries({ queryKey: roleKeys.of(enterpriseId) }).finally(() => {
       if (!cancelled) setFreshFor(enterpriseId);
     });
     return () => {

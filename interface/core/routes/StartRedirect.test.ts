@@ -4,8 +4,8 @@ const byUuid = vi.fn();
 const list = vi.fn();
 const last = vi.fn();
 const toast = vi.fn();
-vi.mock("./enterpriseLookup", () => ({
-  fetchEnterpriseByUuid: (uuid: string) => byUuid(uuid),
+vi.mock("../organisation/api", () => ({
+  fetchEnterprise: (uuid: string) => byUuid(uuid),
   fetchUserEnterprises: (userId: number) => list(userId),
 }));
 vi.mock("../session/api", () => ({ fetchLastEnterprise: () => last() }));

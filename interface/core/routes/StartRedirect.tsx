@@ -7,16 +7,14 @@ import { useAuth } from "../session/AuthProvider";
 import { fetchLastEnterprise } from "../session/api";
 import { notify } from "../shell/toast";
 import { LoadingScreen } from "../shell/LoadingScreen";
-import { useEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
-import type { Enterprise } from "../../org/enterprise/types";
+import { fetchEnterprise, fetchUserEnterprises } from "../organisation/api";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
+import type { Enterprise } from "../organisation/types";
+import type { EnterpriseRef } from "../session/types";
 import { readObject, removeKey, writeJson } from "../storage";
-import {
-  fetchEnterpriseByUuid,
-  fetchUserEnterprises,
-  type EnterpriseSummary,
-} from "./enterpriseLookup";
 
-export type Target = { path: string; enterprise?: EnterpriseSummary };
+/** The invited organisation of the last-enterprise answer may come without its id. */
+export type Target = { path: string; enterprise?: Enterprise | EnterpriseRef };
 
 const sleep = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -24,7 +22,7 @@ export async function chooseTarget(userId: number): Promise<Target> {
   const stored = readObject<{ uuid?: unknown }>("session", "selectedEnterprise")?.uuid;
   if (typeof stored === "string" && stored !== "") {
     try {
-      const enterprise = await fetchEnterpriseByUuid(stored);
+      const enterprise = await fetchEnterprise(stored);
       return { path: `/c/${enterprise.uuid}`, enterprise };
     } catch {
       removeKey("session", "selectedEnterprise");
@@ -37,7 +35,7 @@ export async function chooseTarget(userId: number): Promise<Target> {
     return { path: `/c/${last.invited_enterprise.uuid}/`, enterprise: last.invited_enterprise };
   }
 
-  let list: EnterpriseSummary[] | null = null;
+  let list: Enterprise[] | null = null;
   // A 404 for the list means the user has no organisation yet, not a fault.
   const userEnterprises = async () =>
     (list ??= await fetchUserEnterprises(userId).catch((failure: unknown) => {
@@ -45,9 +43,9 @@ export async function chooseTarget(userId: number): Promise<Target> {
       throw failure;
     }));
 
-  let found: EnterpriseSummary | undefined;
+  let found: Enterprise | undefined;
   if (last.uuid) {
-    found = await fetchEnterpriseByUuid(last.uuid).catch(() => undefined);
+    found = await fetchEnterprise(last.uuid).catch(() => undefined);
   } else if (last.id !== null) {
     found = (await userEnterprises()).find((e) => Number(e.id) === last.id);
   }

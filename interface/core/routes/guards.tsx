@@ -1,10 +1,11 @@
 // Route guards: signed in, e-mail verified, onboarding done.
 import { useEffect, useRef, type ReactNode } from "react";
 import { Navigate, useLocation, useNavigate, useSearchParams } from "react-router";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
 import { useAuth } from "../session/AuthProvider";
 import { acceptInvite } from "../session/api";
 import { notify } from "../shell/toast";
-import { readObject, readText, writeJson } from "../storage";
+import { readText, writeJson } from "../storage";
 import { useOnboardingStatus } from "./onboardingStatus";
 
 // Invitation values of this window: a re-render or remount must not accept one twice. A
@@ -68,17 +69,15 @@ export function RequireVerifiedEmail({ children }: { children: ReactNode }) {
   return <>{children}</>;
 }
 
-function currentEnterpriseId(): number | string | null {
-  const id = readObject<{ id?: unknown }>("session", "selectedEnterprise")?.id;
-  return typeof id === "number" || typeof id === "string" ? id : null;
-}
-
 export function RequireOnboarding({ children }: { children: ReactNode }) {
   const { isAuthenticated } = useAuth();
+  const { enterprise, isAccessLossPending } = useEnterpriseContext();
   const { pathname } = useLocation();
-  const status = useOnboardingStatus(currentEnterpriseId(), isAuthenticated);
+  const status = useOnboardingStatus(enterprise?.id ?? null, isAuthenticated);
   const celebrating = readText("session", "onboarding_celebrate") === "true";
+  // While the access-removed dialog leads away, only its button navigates.
   const mustOnboard =
+    !isAccessLossPending &&
     status.isSuccess &&
     status.data?.is_completed !== true &&
     pathname !== "/manage-enterprises" &&

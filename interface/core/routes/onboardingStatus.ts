@@ -2,18 +2,16 @@
 import { useQuery } from "@tanstack/react-query";
 import { api } from "../api/client";
 import { bodyOf } from "../api/request";
+import { onboardingStatusKeys } from "../query/keys";
 
 export interface OnboardingStatus {
   is_completed?: boolean;
   [field: string]: unknown;
 }
 
-export const onboardingStatusKey = (enterpriseId: string | number | null) =>
-  ["onboarding-status", enterpriseId === null ? "" : String(enterpriseId)] as const;
-
 export function useOnboardingStatus(enterpriseId: string | number | null, enabled: boolean) {
   return useQuery({
-    queryKey: onboardingStatusKey(enterpriseId),
+    queryKey: onboardingStatusKeys.of(enterpriseId),
     queryFn: () => bodyOf(api.get<OnboardingStatus>("onboarding/status")),
     enabled,
   });

@@ -1,19 +1,18 @@
 // The user's role in an organisation, cached for the life of the window.
 import { useQuery } from "@tanstack/react-query";
 import { useEffect } from "react";
+import { roleKeys } from "../query/keys";
 import { writeJson } from "../storage";
 import { fetchRole } from "./api";
 import { useAuth } from "./AuthProvider";
 import { roleFlags, type RoleFlags } from "./roles";
 import type { Role } from "./types";
 
-export const roleKey = (enterpriseId: string | number) => ["role", String(enterpriseId)] as const;
-
 export function useRoleQuery(enterpriseId: string | number | null | undefined) {
   const id = enterpriseId === null || enterpriseId === undefined ? "" : String(enterpriseId);
   const { setRole } = useAuth();
   const query = useQuery({
-    queryKey: roleKey(id),
+    queryKey: roleKeys.of(id),
     queryFn: async (): Promise<Role> => {
       const role = await fetchRole(id);
       writeJson("session", "role", role);

@@ -1,9 +1,20 @@
-// One active dialog for the whole window.
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from "react";
+// One active dialog for the whole window. A blocking dialog (the access-removed notice) can be
+// neither closed nor replaced: its own button is the only way out.
+import {
+  createContext,
+  useCallback,
+  useContext,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from "react";
 
 export interface ActiveDialog {
   id: string;
   content: ReactNode;
+  /** Nothing may close or replace it once it is up. */
+  blocking?: boolean;
 }
 
 interface DialogContextValue {
@@ -17,8 +28,15 @@ const DialogContext = createContext<DialogContextValue | null>(null);
 
 export function DialogProvider({ children }: { children: ReactNode }) {
   const [activeDialog, setActiveDialog] = useState<ActiveDialog | null>(null);
-  const openDialog = useCallback((dialog: ActiveDialog) => setActiveDialog(dialog), []);
+  // Read synchronously, so two opens in one tick cannot both pass a blocking dialog.
+  const blocked = useRef(false);
+  const openDialog = useCallback((dialog: ActiveDialog) => {
+    if (blocked.current) return;
+    blocked.current = dialog.blocking === true;
+    setActiveDialog(dialog);
+  }, []);
   const closeDialog = useCallback((callback?: () => void) => {
+    if (blocked.current) return;
     callback?.();
     setActiveDialog(null);
   }, []);

@@ -187,7 +187,7 @@ function PublishDialog({ release, onClose }: { release: Release; onClose: () => 
     mutationFn: () => adminApi.updateRelease(release.id, { status: "published" }),
     onSuccess: async () => {
       onClose();
-      await queryClient.invalidateQueries({ queryKey: ["admin", "releases"] });
+      await queryClient.invalidateQueries({ queryKey: adminKeys.all });
     },
   });
   return (

@@ -31,6 +31,7 @@ export interface Release {
 export type ReleaseFilters = Record<string, string>;
 
 export const adminKeys = {
+  all: ["admin", "releases"] as const,
   releases: (filters: ReleaseFilters) => ["admin", "releases", filters] as const,
 };
 

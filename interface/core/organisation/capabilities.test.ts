@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { roleFlags } from "../../core/session/roles";
+import { roleFlags } from "../session/roles";
 import { capabilitiesOf } from "./capabilities";
 
 // Columns: settings, owner pages, invite, remove, change roles, organisation menu, structure.

@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { mergeListingPages, nextListingPage } from "./listingPages";
-import type { Enterprise, PagedCollection, WorkspaceListing } from "./types";
+import type { Enterprise } from "../../../core/organisation/types";
+import type { PagedCollection, WorkspaceListing } from "./types";
 
 const paged = (
   current: number,

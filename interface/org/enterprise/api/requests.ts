@@ -1,32 +1,10 @@
-// Requests of organisations: each returns the reply body or throws the service error record.
-import { isAxiosError } from "axios";
-import { api } from "../../core/api/client";
-import { toServiceError, type ServiceError } from "../../core/api/errors";
-import { bodyOf } from "../../core/api/request";
-import type {
-  Enterprise,
-  MembershipEntry,
-  PagedCollection,
-  RestorePreview,
-  WorkspaceListing,
-} from "./types";
-
-export async function fetchEnterprise(
-  uuid: string,
-  options: { bustCache?: boolean; headers?: Record<string, string> } = {},
-): Promise<Enterprise> {
-  const body = await bodyOf(
-    api.get<{ enterprise?: Enterprise | null }>(`/enterprise/${encodeURIComponent(uuid)}/uuid`, {
-      params: options.bustCache ? { _t: Date.now() } : undefined,
-      headers: options.headers,
-    }),
-  );
-  // A reply without an organisation is as good as not found.
-  if (!body?.enterprise || typeof body.enterprise.uuid !== "string") {
-    throw { status: 404, message: "Not found" };
-  }
-  return body.enterprise;
-}
+// Requests of the organisations feature: each returns the reply body or throws the service
+// error record. The lookup by uuid and the presence report belong to the current organisation
+// (core/organisation/api.ts).
+import { api } from "../../../core/api/client";
+import { bodyOf } from "../../../core/api/request";
+import type { Enterprise, MembershipEntry } from "../../../core/organisation/types";
+import type { PagedCollection, RestorePreview, WorkspaceListing } from "./types";
 
 export async function fetchMemberships(userId: number): Promise<MembershipEntry[]> {
   const body = await bodyOf(
@@ -85,28 +63,4 @@ export function confirmRestore(uuid: string, token: string): Promise<unknown> {
 
 export function switchEnterprise(enterpriseId: number): Promise<unknown> {
   return bodyOf(api.post("/users/switch-enterprise", { enterprise_id: enterpriseId }));
-}
-
-export type PresenceSource = "route" | "visible" | "pagehide";
-
-/** A refused report carries the organisation the service suggests instead. */
-export type PresenceRefusal = ServiceError & { suggested_enterprise: Enterprise | null };
-
-export async function reportPresence(uuid: string, source: PresenceSource): Promise<unknown> {
-  try {
-    return (await api.post("/users/last-enterprise", { enterprise_uuid: uuid, source })).data;
-  } catch (failure) {
-    const reply: unknown = isAxiosError(failure) ? failure.response?.data : undefined;
-    const suggested = (reply as { data?: { suggested_enterprise?: Enterprise | null } } | undefined)
-      ?.data?.suggested_enterprise;
-    const refusal: PresenceRefusal = {
-      ...toServiceError(failure),
-      suggested_enterprise: suggested && typeof suggested.uuid === "string" ? suggested : null,
-    };
-    throw refusal;
-  }
-}
-
-export function checkPresence(uuid: string): Promise<unknown> {
-  return bodyOf(api.get("/users/last-enterprise", { params: { enterprise_uuid: uuid } }));
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { fallbackCandidates, pathWithEnterprise } from "./enterpriseFallback";
+import { fallbackCandidates, pathWithEnterprise } from "./enterprisePaths";
 
 const FAILED = "f";
 describe("fallbackCandidates", () => {

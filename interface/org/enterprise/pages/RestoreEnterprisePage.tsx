@@ -1,18 +1,18 @@
 // Restoring a deleted organisation from the mailed link: a preview, then the confirmation.
-import "./enterprise.css";
+import "../components/enterprise.css";
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Navigate, useLocation, useNavigate, useParams } from "react-router";
-import { toServiceError } from "../../core/api/errors";
-import { useAuth } from "../../core/session/AuthProvider";
-import { notify } from "../../core/shell/toast";
-import { usePageTitle } from "../../core/shell/usePageTitle";
-import { confirmRestore, fetchRestorePreview } from "./api";
-import { EnterpriseAvatar } from "./EnterpriseAvatar";
-import { invalidateEnterpriseLists } from "./invalidate";
-import { formatDate } from "../../core/i18n/dates";
-import { enterpriseKeys } from "./keys";
+import { toServiceError } from "../../../core/api/errors";
+import { useAuth } from "../../../core/session/AuthProvider";
+import { notify } from "../../../core/shell/toast";
+import { usePageTitle } from "../../../core/shell/usePageTitle";
+import { confirmRestore, fetchRestorePreview } from "../api/requests";
+import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
+import { invalidateEnterpriseLists } from "../hooks/invalidate";
+import { formatDate } from "../../../core/i18n/dates";
+import { workspaceKeys } from "../api/keys";
 
 function day(value: string | undefined | null): string {
   return formatDate(value) || "-";
@@ -36,7 +36,7 @@ function RestoreEnterprise() {
   const [confirming, setConfirming] = useState(false);
   usePageTitle(t("register_company"));
   const preview = useQuery({
-    queryKey: enterpriseKeys.restorePreview(uuid),
+    queryKey: workspaceKeys.restorePreview(uuid),
     queryFn: () => fetchRestorePreview(uuid),
     enabled: uuid !== "",
   });

@@ -1,22 +1,25 @@
 // The workspace manager: invitations, organisations in creation, active and deleted ones.
-import "./enterprise.css";
+import "../components/enterprise.css";
 import { useInfiniteQuery, useQueryClient } from "@tanstack/react-query";
 import { useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
-import { useOnboardingStatus } from "../../core/routes/onboardingStatus";
-import { acceptInviteByUuid } from "../../core/session/api";
-import { roleFlags } from "../../core/session/roles";
-import { notify } from "../../core/shell/toast";
-import { usePageTitle } from "../../core/shell/usePageTitle";
-import { fetchWorkspaceListing } from "./api";
-import { EnterpriseAvatar } from "./EnterpriseAvatar";
-import { useEnterpriseContext } from "./EnterpriseProvider";
-import { forgetEnvironment } from "./environmentReset";
-import { enterpriseKeys } from "./keys";
-import { mergeListingPages, nextListingPage } from "./listingPages";
-import { DEFAULT_ENTERPRISE_COLOR, type Enterprise } from "./types";
-import { useCreateEnterprise } from "./useCreateEnterprise";
+import { useOnboardingStatus } from "../../../core/routes/onboardingStatus";
+import { acceptInviteByUuid } from "../../../core/session/api";
+import { roleFlags } from "../../../core/session/roles";
+import { notify } from "../../../core/shell/toast";
+import { usePageTitle } from "../../../core/shell/usePageTitle";
+import { fetchWorkspaceListing } from "../api/requests";
+import { EnterpriseAvatar } from "../components/EnterpriseAvatar";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { forgetEnvironment } from "../../../core/organisation/environmentReset";
+import { membershipKeys, workspaceKeys } from "../api/keys";
+import { mergeListingPages, nextListingPage } from "../api/listingPages";
+import {
+  DEFAULT_ENTERPRISE_COLOR,
+  type Enterprise,
+} from "../../../core/organisation/types";
+import { useCreateEnterprise } from "../hooks/useCreateEnterprise";
 
 function Section({ title, children }: { title: string; children: ReactNode }) {
   return (
@@ -77,7 +80,7 @@ export default function ManageEnterprisesPage() {
   usePageTitle(t("manage_workspaces_title", "Gerencie seus Espaços de Trabalho"));
 
   const listing = useInfiniteQuery({
-    queryKey: enterpriseKeys.listingPages,
+    queryKey: workspaceKeys.listingPages,
     queryFn: ({ pageParam }) => fetchWorkspaceListing(pageParam),
     initialPageParam: 1,
     getNextPageParam: nextListingPage,
@@ -97,8 +100,8 @@ export default function ManageEnterprisesPage() {
     setAcceptingUuid(inviteUuid);
     try {
       await acceptInviteByUuid(inviteUuid);
-      void queryClient.invalidateQueries({ queryKey: enterpriseKeys.listingPages });
-      void queryClient.invalidateQueries({ queryKey: enterpriseKeys.allMemberships });
+      void queryClient.invalidateQueries({ queryKey: workspaceKeys.listingPages });
+      void queryClient.invalidateQueries({ queryKey: membershipKeys.all });
       notify.success(t("invite_accepted_success", "Convite aceito!"));
     } catch {
       notify.error(t("invite_accept_error", "Não foi possível aceitar o convite"));

@@ -1,5 +1,6 @@
 // Paging of the workspace listing: its four collections share one page number.
-import type { Enterprise, PagedCollection, PendingInvite, WorkspaceListing } from "./types";
+import type { Enterprise } from "../../../core/organisation/types";
+import type { PagedCollection, PendingInvite, WorkspaceListing } from "./types";
 
 /** The next page while any collection (in this order) has one; that collection's next page. */
 export function nextListingPage(page: WorkspaceListing): number | undefined {

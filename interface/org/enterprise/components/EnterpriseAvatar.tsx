@@ -1,5 +1,5 @@
 // An organisation's picture: its photo, else its letter on its own colour.
-import type { Enterprise } from "./types";
+import type { Enterprise } from "../../../core/organisation/types";
 
 const LETTER_COLOURS = [
   "#EF4444",

@@ -1,28 +1,5 @@
-// The organisation record as the service sends it.
-
-export interface Enterprise {
-  id: number;
-  uuid: string;
-  name: string;
-  description?: string;
-  links?: string;
-  photo?: string | null;
-  profile_photo_path?: string | null;
-  color?: string | null;
-  color_icon_enterprise?: { color?: string | null; letter?: string | null } | null;
-  user_id?: number;
-  default?: boolean;
-  created_at?: string;
-  deleted_at?: string | null;
-  role?: string;
-  [field: string]: unknown;
-}
-
-export interface MembershipEntry {
-  enterprise_id?: number;
-  enterprise?: Enterprise;
-  [field: string]: unknown;
-}
+// Records of the workspace listing and the restore preview, as the service sends them.
+import type { Enterprise } from "../../../core/organisation/types";
 
 export interface PagedCollection<T> {
   data: T[];
@@ -59,5 +36,3 @@ export interface RestorePreview {
     }>;
   }>;
 }
-
-export const DEFAULT_ENTERPRISE_COLOR = "#5a1880";

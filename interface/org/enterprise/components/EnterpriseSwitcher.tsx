@@ -1,19 +1,19 @@
 // The sidebar footer's organisation switcher and its menu (account, notifications, language,
-// workspaces, the user's organisations, organisation items for managers and owners). Sign-out
-// stays in the footer under it.
+// workspaces, the user's organisations, organisation items for managers and owners, sign-out).
 import "./enterprise.css";
 import { useEffect, useRef, useState, type ReactNode, type UIEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate } from "react-router";
-import { useAuth } from "../../core/session/AuthProvider";
-import { switchEnterprise } from "./api";
+import { SidebarLanguageMenu } from "../../../core/i18n/SidebarLanguageMenu";
+import { useAuth } from "../../../core/session/AuthProvider";
+import { switchEnterprise } from "../api/requests";
 import { EnterpriseAvatar } from "./EnterpriseAvatar";
-import { useEnterpriseContext } from "./EnterpriseProvider";
-import { forgetEnvironment } from "./environmentReset";
-import type { Enterprise, MembershipEntry } from "./types";
-import { useCreateEnterprise } from "./useCreateEnterprise";
-import { useEnterpriseRole } from "./useEnterpriseRole";
-import { useMemberships } from "./useMemberships";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { forgetEnvironment } from "../../../core/organisation/environmentReset";
+import type { Enterprise, MembershipEntry } from "../../../core/organisation/types";
+import { useCreateEnterprise } from "../hooks/useCreateEnterprise";
+import { useEnterpriseRole } from "../../../core/organisation/useEnterpriseRole";
+import { useMemberships } from "../hooks/useMemberships";
 
 function entryEnterprise(entry: MembershipEntry): Enterprise | null {
   const e = entry.enterprise;
@@ -47,17 +47,10 @@ function ScrollFadeList({ children }: { children: ReactNode }) {
   );
 }
 
-export function EnterpriseSwitcher({
-  expanded,
-  languageSlot,
-}: {
-  expanded: boolean;
-  /** The language entry, owned by the localisation feature. */
-  languageSlot?: ReactNode;
-}) {
+export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const { user } = useAuth();
+  const { user, logoutContext } = useAuth();
   const {
     enterprise,
     isEnterpriseLoading,
@@ -142,7 +135,7 @@ export function EnterpriseSwitcher({
           >
             {t("text_notification")}
           </Link>
-          {languageSlot}
+          <SidebarLanguageMenu />
           <Link role="menuitem" to="/manage-enterprises" onClick={() => setOpen(false)}>
             {t("workspaces")}
           </Link>
@@ -195,6 +188,16 @@ export function EnterpriseSwitcher({
               </Link>
             </>
           )}
+          <button
+            type="button"
+            role="menuitem"
+            onClick={() => {
+              setOpen(false);
+              logoutContext();
+            }}
+          >
+            {t("logut_account")}
+          </button>
         </div>
       )}
     </div>

@@ -2,12 +2,12 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useState } from "react";
 import { useNavigate } from "react-router";
-import { toServiceError } from "../../core/api/errors";
-import { useAuth } from "../../core/session/AuthProvider";
-import { notify } from "../../core/shell/toast";
-import { createEnterprise } from "./api";
-import { useEnterpriseContext } from "./EnterpriseProvider";
-import { forgetEnvironment } from "./environmentReset";
+import { toServiceError } from "../../../core/api/errors";
+import { useAuth } from "../../../core/session/AuthProvider";
+import { notify } from "../../../core/shell/toast";
+import { createEnterprise } from "../api/requests";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { forgetEnvironment } from "../../../core/organisation/environmentReset";
 import { invalidateEnterpriseLists } from "./invalidate";
 
 export function useCreateEnterprise() {

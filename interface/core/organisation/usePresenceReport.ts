@@ -3,21 +3,17 @@
 // refusal means the user lost access there.
 import { useEffect, useRef } from "react";
 import { useLocation } from "react-router";
-import { config } from "../../core/config";
-import { isServiceError } from "../../core/api/errors";
-import { describe, log } from "../../core/logging";
-import { readText } from "../../core/storage";
+import { config } from "../config";
+import { isServiceError } from "../api/errors";
+import { describe, log } from "../logging";
+import { readText } from "../storage";
+import { suggestedEnterprise, type AccessLoss } from "./accessLoss";
 import { checkPresence, reportPresence, type PresenceRefusal, type PresenceSource } from "./api";
 import { PresenceThrottle } from "./presenceThrottle";
 import type { Enterprise } from "./types";
 
-export interface AccessLoss {
-  /** The organisation to go to instead, or none (then onboarding). */
-  suggested: Enterprise | null;
-}
-
 function suggestedFrom(failure: unknown): Enterprise | null {
-  return (failure as Partial<PresenceRefusal>).suggested_enterprise ?? null;
+  return suggestedEnterprise((failure as Partial<PresenceRefusal>).suggested_enterprise);
 }
 
 function sendKeepAlive(uuid: string): boolean {

@@ -1,23 +1,24 @@
 import { QueryClient, QueryClientProvider } from "@tanstack/react-query";
 import { act, renderHook } from "@testing-library/react";
-import type { ReactNode } from "react";
+import type { ReactElement, ReactNode } from "react";
 import { MemoryRouter } from "react-router";
 import { beforeEach, describe, expect, it, vi } from "vitest";
-import { AuthProvider } from "../../core/session/AuthProvider";
-import { DialogProvider } from "../../core/shell/DialogProvider";
+import { AuthProvider } from "../session/AuthProvider";
+import { DialogProvider, useDialog } from "../shell/DialogProvider";
 import { EnterpriseProvider, useEnterpriseContext } from "./EnterpriseProvider";
 import type { Enterprise } from "./types";
 
 const A: Enterprise = { id: 1, uuid: "11111111-1111-4111-8111-111111111111", name: "A" };
 const B: Enterprise = { id: 2, uuid: "22222222-2222-4222-8222-222222222222", name: "B" };
 
-function setup() {
+function setup(path = "/") {
+  window.history.replaceState(null, "", path);
   const queryClient = new QueryClient();
   const invalidate = vi.spyOn(queryClient, "invalidateQueries");
   const wrapper = ({ children }: { children: ReactNode }) => (
     <QueryClientProvider client={queryClient}>
       <DialogProvider>
-        <MemoryRouter>
+        <MemoryRouter initialEntries={[path]}>
           <AuthProvider>
             <EnterpriseProvider>{children}</EnterpriseProvider>
           </AuthProvider>
@@ -25,7 +26,9 @@ function setup() {
       </DialogProvider>
     </QueryClientProvider>
   );
-  const hook = renderHook(() => useEnterpriseContext(), { wrapper });
+  const hook = renderHook(() => ({ ...useEnterpriseContext(), dialogs: useDialog() }), {
+    wrapper,
+  });
   const invalidatedKeys = () =>
     invalidate.mock.calls.map(([filters]) => JSON.stringify(filters?.queryKey));
   return { hook, queryClient, invalidate, invalidatedKeys };
@@ -92,5 +95,48 @@ describe("EnterpriseProvider", () => {
     expect(sessionStorage.getItem("selectedEnvironment")).toBeNull();
     expect(cleared).toHaveBeenCalledTimes(1);
     window.removeEventListener("vorn:clear-environment", cleared);
+  });
+
+  describe("losing access", () => {
+    const dialogTarget = (hook: ReturnType<typeof setup>["hook"]) =>
+      (hook.result.current.dialogs.activeDialog?.content as ReactElement<{ target: string }>)
+        .props.target;
+
+    it("with a suggestion: it becomes current and the dialog leads to the same page there", () => {
+      const { hook } = setup("/c/" + A.uuid + "/notes");
+      act(() => hook.result.current.applyEnterpriseState(A));
+      sessionStorage.setItem("selectedEnvironment", JSON.stringify({ uuid: "e" }));
+      act(() => hook.result.current.loseAccess({ suggested: B }));
+      expect(hook.result.current.enterprise?.uuid).toBe(B.uuid);
+      expect(sessionStorage.getItem("selectedEnvironment")).toBeNull();
+      expect(hook.result.current.isAccessLossPending).toBe(true);
+      expect(hook.result.current.dialogs.activeDialog?.id).toBe("access-removed");
+      expect(dialogTarget(hook)).toBe(`/c/${B.uuid}/notes`);
+    });
+
+    it("without one: the organisation is forgotten and the dialog leads to onboarding", () => {
+      const { hook } = setup("/c/" + A.uuid);
+      act(() => hook.result.current.applyEnterpriseState(A));
+      act(() => hook.result.current.loseAccess({ suggested: null }));
+      expect(hook.result.current.enterprise).toBeNull();
+      expect(stored()).toBeNull();
+      expect(dialogTarget(hook)).toBe("/onboarding");
+    });
+
+    it("the first loss wins, and nothing closes or replaces its dialog", () => {
+      const { hook } = setup("/c/" + A.uuid);
+      act(() => hook.result.current.applyEnterpriseState(A));
+      act(() => {
+        hook.result.current.loseAccess({ suggested: null });
+        hook.result.current.loseAccess({ suggested: B });
+      });
+      expect(hook.result.current.enterprise).toBeNull();
+      act(() => {
+        hook.result.current.dialogs.openDialog({ id: "enterprise-unavailable", content: "x" });
+        hook.result.current.dialogs.closeDialog();
+      });
+      expect(hook.result.current.dialogs.activeDialog?.id).toBe("access-removed");
+      expect(dialogTarget(hook)).toBe("/onboarding");
+    });
   });
 });

@@ -1,5 +1,5 @@
 // The user's role in the current organisation, as flags and as what it allows.
-import { useRoleFlags } from "../../core/session/useRole";
+import { useRoleFlags } from "../session/useRole";
 import { capabilitiesOf, type Capabilities } from "./capabilities";
 import { useEnterpriseContext } from "./EnterpriseProvider";
 

@@ -1,4 +1,5 @@
-// Where a failed organisation route may fall back to, and where it goes then.
+// Paths of organisations: where a failed organisation route may fall back to, and the current
+// path moved into another organisation.
 
 /**
  * The candidates, in the order they are tried: the last organisation first when the user lost

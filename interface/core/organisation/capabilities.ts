@@ -1,6 +1,6 @@
 // What each role may do in the interface. The service enforces its own rules; these only decide
 // which controls and pages are offered.
-import type { RoleFlags } from "../../core/session/roles";
+import type { RoleFlags } from "../session/roles";
 
 export interface Capabilities {
   /** The organisation settings area (`/c/{uuid}/profile/...`). */

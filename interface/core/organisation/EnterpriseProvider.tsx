@@ -1,5 +1,7 @@
 // The current organisation: which one the user works in, how it is remembered (session storage
-// "selectedEnterprise"), refreshed, reported to the service and switched.
+// "selectedEnterprise"), refreshed, reported to the service and switched, and the one way the
+// window leaves it when the user loses access (the presence report's refusal and the member
+// channel's removal alike).
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
 import {
   createContext,
@@ -12,19 +14,18 @@ import {
   type ReactNode,
 } from "react";
 import { useLocation } from "react-router";
-import { describe, log } from "../../core/logging";
-import { useAuth } from "../../core/session/AuthProvider";
-import { onSignOut } from "../../core/session/signOutHooks";
-import { roleKey } from "../../core/session/useRole";
-import { useDialog } from "../../core/shell/DialogProvider";
-import { readObject, removeKey, writeJson } from "../../core/storage";
-import { AccessRemovedDialog } from "./AccessRemovedDialog";
+import { describe, log } from "../logging";
+import { folderKeys, membershipKeys, onboardingStatusKeys, roleKeys } from "../query/keys";
+import { useAuth } from "../session/AuthProvider";
+import { onSignOut } from "../session/signOutHooks";
+import { useDialog } from "../shell/DialogProvider";
+import { readObject, removeKey, writeJson } from "../storage";
+import { ACCESS_REMOVED_DIALOG, AccessRemovedDialog } from "./AccessRemovedDialog";
+import { accessLossTarget, type AccessLoss } from "./accessLoss";
 import { fetchEnterprise } from "./api";
 import { forgetEnvironment } from "./environmentReset";
-import { pathWithEnterprise } from "../../core/routes/enterpriseFallback";
-import { enterpriseKeys } from "./keys";
 import type { Enterprise, MembershipEntry } from "./types";
-import { usePresenceReport, type AccessLoss } from "./usePresenceReport";
+import { usePresenceReport } from "./usePresenceReport";
 
 export const MANUAL_SWITCH_MS = 10_000;
 
@@ -39,7 +40,12 @@ export interface EnterpriseContextValue {
   setEnterprise: (enterprise: Enterprise | null) => void;
   applyEnterpriseState: (enterprise: Enterprise) => void;
   updateEnterpriseContext: (fields: Partial<Enterprise>) => void;
-  /** The user lost access and the access-removed dialog is leading them away. */
+  /**
+   * The user lost access to the current organisation: the suggested one (or none) becomes
+   * current and the access-removed dialog leads away. Only the first call counts.
+   */
+  loseAccess: (loss: AccessLoss) => void;
+  /** The access-removed dialog is leading the user away: nothing may resolve or navigate. */
   isAccessLossPending: boolean;
 }
 
@@ -51,14 +57,14 @@ function storedEnterprise(): Enterprise | null {
 }
 
 function invalidateScoped(queryClient: QueryClient, id: number | string) {
-  void queryClient.invalidateQueries({ queryKey: enterpriseKeys.folders(id) });
-  void queryClient.invalidateQueries({ queryKey: roleKey(id) });
+  void queryClient.invalidateQueries({ queryKey: folderKeys.of(id) });
+  void queryClient.invalidateQueries({ queryKey: roleKeys.of(id) });
 }
 
 /** Membership lists hold the organisation under `enterprise`; patch the matching entries. */
 function patchMemberships(queryClient: QueryClient, id: number, fields: Partial<Enterprise>) {
   queryClient.setQueriesData<MembershipEntry[]>(
-    { queryKey: enterpriseKeys.allMemberships },
+    { queryKey: membershipKeys.all },
     (list) =>
       Array.isArray(list)
         ? list.map((entry) =>
@@ -121,7 +127,7 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
         if (current.current?.uuid !== fresh.uuid) return;
         setEnterprise(fresh);
         invalidateScoped(queryClient, fresh.id);
-        void queryClient.invalidateQueries({ queryKey: enterpriseKeys.onboardingStatus });
+        void queryClient.invalidateQueries({ queryKey: onboardingStatusKeys.all });
       } catch (failure) {
         log("error", `[EnterpriseProvider] could not load ${next.uuid}: ${describe(failure)}`);
       }
@@ -176,22 +182,22 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
     [],
   );
 
-  const onAccessLost = useCallback(
+  const loseAccess = useCallback(
     ({ suggested }: AccessLoss) => {
       if (accessLossPending.current) return;
       accessLossPending.current = true;
       setAccessLossPending(true);
-      let target = "/onboarding";
-      if (suggested) {
-        applyEnterpriseState(suggested);
-        forgetEnvironment();
-        target = pathWithEnterprise(window.location.pathname, suggested.uuid);
-      } else {
-        clearEnterprise();
-      }
-      openDialog({ id: "access-removed", content: <AccessRemovedDialog target={target} /> });
+      const target = accessLossTarget(suggested, window.location.pathname);
+      if (suggested) applyEnterpriseState(suggested);
+      else setEnterprise(null);
+      forgetEnvironment();
+      openDialog({
+        id: ACCESS_REMOVED_DIALOG,
+        blocking: true,
+        content: <AccessRemovedDialog target={target} />,
+      });
     },
-    [applyEnterpriseState, clearEnterprise, openDialog],
+    [applyEnterpriseState, setEnterprise, openDialog],
   );
   const stopped = useCallback(() => accessLossPending.current, []);
 
@@ -202,7 +208,7 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
   usePresenceReport({
     active: isAuthenticated && !loading,
     enterprise,
-    onAccessLost,
+    onAccessLost: loseAccess,
     stopped,
   });
 
@@ -218,9 +224,11 @@ export function EnterpriseProvider({ children }: { children: ReactNode }) {
       setEnterprise,
       applyEnterpriseState,
       updateEnterpriseContext,
+      loseAccess,
       isAccessLossPending,
     }),
     [
+      loseAccess,
       isAccessLossPending,
       enterprise,
       loading,
@@ -241,9 +249,4 @@ export function useEnterpriseContext(): EnterpriseContextValue {
   const value = useContext(EnterpriseContext);
   if (!value) throw new Error("useEnterpriseContext deve ser usado dentro de EnterpriseProvider");
   return value;
-}
-
-/** For components that may render outside the provider (tests, the sign-in pages). */
-export function useOptionalEnterpriseContext(): EnterpriseContextValue | null {
-  return useContext(EnterpriseContext);
 }

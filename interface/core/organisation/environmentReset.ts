@@ -1,5 +1,5 @@
 // Forgetting the current environment: the stored selection goes, and its holder is told.
-import { removeKey } from "../../core/storage";
+import { removeKey } from "../storage";
 
 export const CLEAR_ENVIRONMENT_EVENT = "vorn:clear-environment";
 

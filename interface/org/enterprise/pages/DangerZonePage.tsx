@@ -1,16 +1,16 @@
 // Deleting the organisation: owner only, confirmed by typing its name.
-import "./enterprise.css";
+import "../components/enterprise.css";
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
-import { notify } from "../../core/shell/toast";
-import { usePageTitle } from "../../core/shell/usePageTitle";
-import { deleteEnterprise } from "./api";
+import { notify } from "../../../core/shell/toast";
+import { usePageTitle } from "../../../core/shell/usePageTitle";
+import { deleteEnterprise } from "../api/requests";
 import { confirmsName } from "./confirmName";
-import { useEnterpriseContext } from "./EnterpriseProvider";
-import { invalidateEnterpriseLists } from "./invalidate";
-import { useEnterpriseRole } from "./useEnterpriseRole";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { invalidateEnterpriseLists } from "../hooks/invalidate";
+import { useEnterpriseRole } from "../../../core/organisation/useEnterpriseRole";
 
 const WARNINGS = [
   "delete_warning_environments",

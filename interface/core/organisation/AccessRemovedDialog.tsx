@@ -1,6 +1,8 @@
-// Shown when the user lost access to the current organisation; its only way out is the route
-// chosen for them, loaded afresh.
+// Shown when the user lost access to the current organisation. It cannot be dismissed or
+// replaced; its only way out is the route chosen for them, loaded afresh.
 import { useTranslation } from "react-i18next";
+
+export const ACCESS_REMOVED_DIALOG = "access-removed";
 
 export function AccessRemovedDialog({ target }: { target: string }) {
   const { t } = useTranslation();
