@@ -51,7 +51,8 @@ updater::Result<updater::Updater> make_updater() {
   return updater::Updater::create(std::move(settings));
 }
 
-Application::Application(Platform& platform, AppPaths paths)
+Application::Application(Platform& platform, AppPaths paths,
+                         std::optional<updater::TrialReport> trial)
     : platform_(platform),
       paths_(std::move(paths)),
       logger_(paths_.log_file, LogLevel::kInfo),
@@ -62,12 +63,14 @@ Application::Application(Platform& platform, AppPaths paths)
                   Executors{[this](Task task) { worker_->post(std::move(task)); },
                             [this](Task task) { long_running_->post(std::move(task)); },
                             [this](Task task) { platform_.run_on_main(std::move(task)); }}),
+      trial_(std::move(trial)),
       events_([this](const json& message) { post(message); }) {
   install_host_logger(&logger_);
 
   // Native services, in registration order: updater, store, process, notification, log.
-  auto restart_target = register_updater_commands(
+  auto updater_commands = register_updater_commands(
       dispatcher_, make_updater(), [this](const json& message) { post(message); }, resources_);
+  cancel_updates_ = updater_commands.cancel;
   stores_ = std::make_unique<StoreService>(
       paths_.data_dir, [this] { return resources_.next_id(); },
       [this](std::chrono::milliseconds delay, std::function<void()> task) {
@@ -78,9 +81,12 @@ Application::Application(Platform& platform, AppPaths paths)
                      {{"resourceId", rid}, {"key", key}, {"value", value}, {"exists", exists}});
       });
   register_store_commands(dispatcher_, *stores_, resources_);
-  register_process_commands(dispatcher_,
-                            {[this](int code) { platform_.quit(code); },
-                             [this, restart_target] { platform_.restart(restart_target()); }});
+  register_process_commands(
+      dispatcher_, {[this](int code) { platform_.quit(code); },
+                    [this, restart_target = updater_commands.restart_target] {
+                      restart_plan_ = restart_target();
+                      platform_.quit(0);
+                    }});
   register_notification_commands(
       dispatcher_,
       [this](const std::string& title, const std::string& body, std::function<void(Status)> done) {
@@ -101,6 +107,9 @@ Application::Application(Platform& platform, AppPaths paths)
 }
 
 Application::~Application() {
+  // Quitting does not wait for the network: a check or download in flight stops now.
+  cancel_updates_();
+  long_running_->discard_pending();
   worker_.reset();  // finishes queued commands
   long_running_.reset();
   stores_.reset();  // saves pending store changes
@@ -161,22 +170,38 @@ Result<SchemeResponse> Application::serve(std::string_view path) {
 
 void Application::on_page_message(std::string_view window, std::string_view page_url,
                                   std::string_view text) {
-  bridge_->on_message(window, page_url, text);
+  if (bridge_->on_message(window, page_url, text) && !interface_answered_) {
+    interface_answered_ = true;
+    on_interface_answered();
+  }
+}
+
+void Application::on_interface_answered() {
+  // This version started and its interface talks to us: the copy kept from before an update
+  // can go. A start on trial tells the waiting previous version first; if that one gave up
+  // meanwhile, it restores itself and the kept copy must stay.
+  if (trial_) {
+    const bool confirmed = trial_->confirm();
+    trial_.reset();
+    if (!confirmed) {
+      host_log(LogLevel::kError, "the previous version stopped waiting for this start");
+      return;
+    }
+    host_log(LogLevel::kInfo, "update confirmed: this version started and its interface answered");
+  }
+  long_running_->post([] {
+    auto layout = updater::running_layout();
+    if (!layout) return;
+    if (auto done = updater::discard_previous(layout->directory); !done) {
+      host_log(LogLevel::kError, "previous version not removed: " + done.error());
+    }
+  });
 }
 
 void Application::on_page_loaded(std::string_view window, std::string_view url) {
+  // "Load finished" also follows a failed load: the kept previous version waits for the
+  // interface to answer over the bridge instead (on_interface_answered).
   host_log(LogLevel::kInfo, "window " + std::string(window) + " loaded " + std::string(url));
-  // This version started and shows its page: the copy kept from before an update can go.
-  if (!previous_discarded_) {
-    previous_discarded_ = true;
-    long_running_->post([] {
-      auto layout = updater::running_layout();
-      if (!layout) return;
-      if (auto done = updater::discard_previous(layout->directory); !done) {
-        host_log(LogLevel::kError, "previous version not removed: " + done.error());
-      }
-    });
-  }
 }
 
 void Application::on_close_requested(std::string_view window) {

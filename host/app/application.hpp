@@ -21,10 +21,14 @@ namespace vorn {
 
 class Application final : public PlatformDelegate {
  public:
-  Application(Platform& platform, AppPaths paths);
+  // `trial`: this start follows an update and must report once its interface answers.
+  Application(Platform& platform, AppPaths paths,
+              std::optional<updater::TrialReport> trial = std::nullopt);
   ~Application() override;
 
   int run();
+  // After run(): what the process should start in its place, if the page asked for a restart.
+  std::optional<RestartPlan> restart_plan() const { return restart_plan_; }
 
   // PlatformDelegate
   void on_ready() override;
@@ -40,6 +44,7 @@ class Application final : public PlatformDelegate {
 
  private:
   void post(const json& message);
+  void on_interface_answered();
 
   Platform& platform_;
   AppPaths paths_;
@@ -50,7 +55,10 @@ class Application final : public PlatformDelegate {
   AssetTable assets_;
   CommandDispatcher dispatcher_;
   ResourceRegistry resources_;
-  bool previous_discarded_ = false;
+  std::optional<updater::TrialReport> trial_;
+  bool interface_answered_ = false;
+  std::optional<RestartPlan> restart_plan_;
+  std::function<void()> cancel_updates_;
   EventHub events_;
   std::unique_ptr<StoreService> stores_;
   std::unique_ptr<BridgeEndpoint> bridge_;

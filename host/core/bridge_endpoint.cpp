@@ -19,22 +19,22 @@ BridgeEndpoint::BridgeEndpoint(const CommandDispatcher& dispatcher, std::string 
                                PagePost post)
     : dispatcher_(dispatcher), token_(std::move(token)), post_(std::move(post)) {}
 
-void BridgeEndpoint::on_message(std::string_view window, std::string_view page_url,
+bool BridgeEndpoint::on_message(std::string_view window, std::string_view page_url,
                                 std::string_view text) {
   // A page from anywhere else never reaches native code, and gets no answer either.
   if (!is_app_origin(page_url)) {
     host_log(LogLevel::kWarn, "refused a native call from " + std::string(page_url));
-    return;
+    return false;
   }
   const json message = json::parse(text, nullptr, false);
   if (!message.is_object() || !message.contains("id") || !message["id"].is_number_unsigned() ||
       !message.contains("cmd") || !message["cmd"].is_string()) {
     host_log(LogLevel::kWarn, "ignored a malformed bridge message");
-    return;
+    return false;
   }
   if (!message.contains("token") || message["token"] != token_) {
     host_log(LogLevel::kWarn, "refused a native call without the bridge token");
-    return;
+    return false;
   }
   const auto id = message["id"].get<std::uint64_t>();
   const json args = message.contains("args") ? message["args"] : json::object();
@@ -46,6 +46,7 @@ void BridgeEndpoint::on_message(std::string_view window, std::string_view page_u
           post({{"kind", "reply"}, {"id", id}, {"ok", false}, {"error", result.error()}});
         }
       });
+  return true;
 }
 
 }  // namespace vorn

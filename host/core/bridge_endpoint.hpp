@@ -22,8 +22,9 @@ class BridgeEndpoint {
   // another origin inside the page cannot forge calls through the shared message handler.
   BridgeEndpoint(const CommandDispatcher& dispatcher, std::string token, PagePost post);
 
-  // `page_url` is the URL of the document that sent `text`, as the web view reports it.
-  void on_message(std::string_view window, std::string_view page_url, std::string_view text);
+  // `page_url` is the URL of the document that sent `text`, as the web view reports it. True
+  // when the call was accepted (our page, well formed, with the token) and dispatched.
+  bool on_message(std::string_view window, std::string_view page_url, std::string_view text);
 
   const std::string& token() const { return token_; }
 

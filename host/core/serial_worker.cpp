@@ -21,6 +21,12 @@ void SerialWorker::post(std::function<void()> task) {
   wake_.notify_one();
 }
 
+void SerialWorker::discard_pending() {
+  std::deque<std::function<void()>> dropped;
+  std::lock_guard lock(mutex_);
+  dropped.swap(queue_);
+}
+
 void SerialWorker::loop() {
   for (;;) {
     std::function<void()> task;

@@ -17,6 +17,8 @@ class SerialWorker {
   SerialWorker& operator=(const SerialWorker&) = delete;
 
   void post(std::function<void()> task);
+  // Drops the tasks not yet started (the one running finishes).
+  void discard_pending();
 
  private:
   void loop();

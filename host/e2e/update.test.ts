@@ -2,19 +2,29 @@
 // service with an administrator, the release published in the console (Chromium), and the
 // installed 1.0.2 window updating itself.
 import { spawn, spawnSync } from "node:child_process";
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import {
+  cpSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { repoRoot, startService, type RunningService } from "../../e2e-support/service";
 import {
+  endHostWindows,
   HostDriver,
   isolatedHome,
   startSessionBus,
   waitFor,
   type HostHome,
   type SessionBus,
+  visibleWindows,
 } from "./harness";
 
 const ADMIN = { email: "admin@vorn.local", password: "admin-pass-e2e" };
@@ -55,11 +65,17 @@ function makeKey(dir: string, name: string): { pub: string; key: string } {
   return { pub, key };
 }
 
-/** The signed update archive of an application directory holding `program`. */
-function updateArchive(work: string, program: string, key: string, name: string) {
+/** The signed update archive of an application directory holding `program` (a path or a script). */
+function updateArchive(
+  work: string,
+  program: string | { script: string },
+  key: string,
+  name: string,
+) {
   const appDir = join(work, `${name}-app`);
   mkdirSync(appDir, { recursive: true });
-  cpSync(program, join(appDir, "vorn"));
+  if (typeof program === "string") cpSync(program, join(appDir, "vorn"));
+  else writeFileSync(join(appDir, "vorn"), program.script, { mode: 0o755 });
   const archive = join(work, `${name}.tar.gz`);
   const signature = run(join(repoRoot, "host/packaging/make-update-archive.sh"), [
     appDir,
@@ -116,6 +132,19 @@ async function addDraft(
   return ((await reply.json()) as { id: number }).id;
 }
 
+/** Publishes a draft through the administrator API (the console's own path is tested once). */
+async function publishDirectly(service: RunningService, id: number): Promise<void> {
+  const reply = await fetch(`${service.url}/api/admin/releases/${id}`, {
+    method: "PATCH",
+    headers: {
+      "Content-Type": "application/json",
+      Authorization: `Bearer ${await adminToken(service)}`,
+    },
+    body: JSON.stringify({ status: "published" }),
+  });
+  expect(reply.status).toBe(200);
+}
+
 /** Signs in to the console in Chromium and publishes `version`. */
 async function publishInConsole(service: RunningService, version: string): Promise<void> {
   const browser = await launchChromium();
@@ -135,12 +164,22 @@ async function publishInConsole(service: RunningService, version: string): Promi
   }
 }
 
+/**
+ * 1.0.2 installed the way packaging lays it out: a marked application directory of its own, in a
+ * folder that also holds someone else's file (which no update may touch).
+ */
 function installed(work: string, program: string): string {
   const dir = join(work, "install", "vorn");
   rmSync(join(work, "install"), { recursive: true, force: true });
   mkdirSync(dir, { recursive: true });
   cpSync(program, join(dir, "vorn"));
+  writeFileSync(join(dir, ".vorn-application"), "application directory\n");
+  writeFileSync(join(work, "install", "notes.txt"), "someone else's");
   return join(dir, "vorn");
+}
+
+function foreignFileSurvived(work: string): boolean {
+  return readFileSync(join(work, "install", "notes.txt"), "utf8") === "someone else's";
 }
 
 describe("self-update", () => {
@@ -148,6 +187,7 @@ describe("self-update", () => {
   let host102 = "";
   let good = { archive: "", signature: "" };
   let foreign = { archive: "", signature: "" };
+  let broken = { archive: "", signature: "" };
   let bus: SessionBus;
   let home: HostHome;
   let service: RunningService | undefined;
@@ -160,6 +200,7 @@ describe("self-update", () => {
     const host103 = buildHost("1.0.3", trusted.pub);
     good = updateArchive(work, host103, trusted.key, "good");
     foreign = updateArchive(work, host103, other.key, "foreign");
+    broken = updateArchive(work, { script: "#!/bin/sh\nexit 3\n" }, trusted.key, "broken");
     bus = await startSessionBus();
   }, 900_000);
 
@@ -176,8 +217,9 @@ describe("self-update", () => {
       await waitFor(() => until(home.logText()), "the host's update log", 45_000);
       return home.logText();
     } finally {
-      // The relaunched program replaced the first one in the same process.
+      // After an update the new version runs as another process: end it by its window.
       child.kill("SIGTERM");
+      endHostWindows();
       await new Promise((r) => setTimeout(r, 500));
       home.remove();
     }
@@ -197,7 +239,9 @@ describe("self-update", () => {
       );
       expect(log).toContain("Vorn 1.0.2 starting");
       expect(log).toContain("[useDesktopUpdate] critico, aplicando automaticamente");
+      expect(log).toContain("update confirmed: this version started and its interface answered");
       expect(readFileSync(program)).toEqual(readFileSync(join(BUILD_ROOT, "1.0.3/bin/vorn")));
+      expect(foreignFileSurvived(work)).toBe(true);
     } finally {
       await service.stop();
       service = undefined;
@@ -210,12 +254,7 @@ describe("self-update", () => {
     const driver = await HostDriver.start(driverHome);
     try {
       const id = await addDraft(service, "1.0.3", good, false);
-      const token = await adminToken(service);
-      await fetch(`${service.url}/api/admin/releases/${id}`, {
-        method: "PATCH",
-        headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
-        body: JSON.stringify({ status: "published" }),
-      });
+      await publishDirectly(service, id);
       const program = installed(work, host102);
       await driver.launch(program);
       const banner = await waitFor(
@@ -253,12 +292,7 @@ describe("self-update", () => {
     service = await startServiceWhenFree();
     try {
       const id = await addDraft(service, "1.0.3", foreign, true);
-      const token = await adminToken(service);
-      await fetch(`${service.url}/api/admin/releases/${id}`, {
-        method: "PATCH",
-        headers: { "Content-Type": "application/json", Authorization: `Bearer ${token}` },
-        body: JSON.stringify({ status: "published" }),
-      });
+      await publishDirectly(service, id);
       const program = installed(work, host102);
       const log = await runInstalled(program, (text) =>
         text.includes("[useDesktopUpdate] erro no checkAndDownload"),
@@ -270,6 +304,74 @@ describe("self-update", () => {
       expect(readFileSync(program)).toEqual(readFileSync(host102));
       expect(existsSync(join(work, "install", "vorn.previous"))).toBe(false);
     } finally {
+      await service.stop();
+      service = undefined;
+    }
+  }, 180_000);
+
+  it("a release whose program exits at once is rolled back: the user stays on 1.0.2, working", async () => {
+    service = await startServiceWhenFree();
+    try {
+      const id = await addDraft(service, "1.0.3", broken, true);
+      await publishDirectly(service, id);
+      const program = installed(work, host102);
+      const starts = (text: string) => text.split("Vorn 1.0.2 starting").length - 1;
+      // The restored 1.0.2 starts again, and its check no longer offers the broken version.
+      const log = await runInstalled(
+        program,
+        (text) =>
+          starts(text) === 2 &&
+          visibleWindows().length > 0 &&
+          text.lastIndexOf("check() retornou null (sem update)") >
+            text.lastIndexOf("Vorn 1.0.2 starting"),
+      );
+      expect(log).toContain(
+        "update 1.0.3 failed: the new version ended before its interface answered; restoring the previous version",
+      );
+      expect(readFileSync(program)).toEqual(readFileSync(host102));
+      expect(readFileSync(join(work, "install", "vorn", ".vorn-failed-update"), "utf8")).toBe(
+        "1.0.3",
+      );
+      expect(existsSync(join(work, "install", "vorn.previous"))).toBe(false);
+      expect(foreignFileSurvived(work)).toBe(true);
+    } finally {
+      await service.stop();
+      service = undefined;
+    }
+  }, 180_000);
+
+  it("a host started from a shared folder shows the update in the banner and touches nothing", async () => {
+    service = await startServiceWhenFree();
+    const driverHome = isolatedHome(bus.address);
+    const driver = await HostDriver.start(driverHome);
+    const shared = join(work, "shared-bin");
+    try {
+      await publishDirectly(service, await addDraft(service, "1.0.3", good, true));
+      rmSync(shared, { recursive: true, force: true });
+      mkdirSync(shared, { recursive: true });
+      cpSync(host102, join(shared, "vorn"));
+      writeFileSync(join(shared, "other-tool"), "not ours");
+      await driver.launch(join(shared, "vorn"));
+      const banner = await waitFor(
+        () =>
+          driver
+            .run<string | null>(
+              `return document.querySelector('[role="status"].update-banner')?.textContent ?? null;`,
+            )
+            .then((text) => text ?? undefined),
+        "the update banner",
+        45_000,
+      );
+      expect(banner).toBe("Nova versão 1.0.3 disponível. Atualize pelo gerenciador de pacotes.");
+      expect(driverHome.logText()).toContain(
+        `update 1.0.3 cannot be installed here: this program runs from \`${shared}\`, which is not an application directory of its own; the update must be installed by the package manager`,
+      );
+      expect(readFileSync(join(shared, "vorn"))).toEqual(readFileSync(host102));
+      expect(readFileSync(join(shared, "other-tool"), "utf8")).toBe("not ours");
+      expect(existsSync(`${shared}.staging`) || existsSync(`${shared}.previous`)).toBe(false);
+    } finally {
+      await driver.stop();
+      driverHome.remove();
       await service.stop();
       service = undefined;
     }

@@ -99,10 +99,9 @@ class Platform {
   virtual void run_on_main(std::function<void()> task,
                            std::chrono::milliseconds delay = std::chrono::milliseconds(0)) = 0;
 
+  // Ends the event loop; run() then gives up the single-instance name at once and returns, so a
+  // launch in the meantime starts a new instance instead of activating this ending one.
   virtual void quit(int exit_code) = 0;
-  // Quits, then starts `program` (the running executable when empty) once this process has let
-  // go of its resources.
-  virtual void restart(const std::filesystem::path& program) = 0;
 
   // Shows a desktop notification; `done` gets the outcome on the main thread.
   virtual void notify(const std::string& title, const std::string& body,

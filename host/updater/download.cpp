@@ -144,7 +144,55 @@ struct Transfer {
   }
 };
 
+// Runs one transfer on a multi handle so that a cancellation can wake the wait at once instead
+// of at libcurl's next progress tick.
+CURLcode perform(CURL* handle, Cancellation* cancellation) {
+  if (!cancellation) return curl_easy_perform(handle);
+  if (cancellation->cancelled()) return CURLE_ABORTED_BY_CALLBACK;
+  struct MultiDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+  };
+  std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
+  if (!multi || curl_multi_add_handle(multi.get(), handle) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  cancellation->set_waker([m = multi.get()] { curl_multi_wakeup(m); });
+  CURLcode result = CURLE_OK;
+  for (;;) {
+    if (cancellation->cancelled()) {
+      result = CURLE_ABORTED_BY_CALLBACK;
+      break;
+    }
+    int running = 0;
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      result = CURLE_GOT_NOTHING;
+      while (CURLMsg* message = curl_multi_info_read(multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE) result = message->data.result;
+      }
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+  }
+  cancellation->set_waker(nullptr);
+  curl_multi_remove_handle(multi.get(), handle);
+  return result;
+}
+
 }  // namespace
+
+void Cancellation::cancel() {
+  cancelled_.store(true);
+  std::lock_guard lock(mutex_);
+  if (waker_) waker_();
+}
+
+void Cancellation::set_waker(std::function<void()> waker) {
+  std::lock_guard lock(mutex_);
+  waker_ = std::move(waker);
+}
 
 bool is_allowed_url(std::string_view text) {
   const auto parts = parse_url(text);
@@ -214,7 +262,8 @@ Result<HttpResponse> http_get(const HttpRequest& request, const BodyObserver* ob
       curl_easy_setopt(h, CURLOPT_USERAGENT, request.user_agent.c_str());
     }
 
-    const CURLcode code = curl_easy_perform(h);
+    const CURLcode code = perform(h, request.cancellation);
+    if (request.cancellation && request.cancellation->cancelled()) return Error{"cancelled"};
     if (transfer.too_large) {
       return Error{"the reply from `" + url + "` is larger than the allowed " +
                    std::to_string(request.max_body_bytes) + " bytes"};

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,6 +21,21 @@ namespace vorn::updater {
 
 using Headers = std::vector<std::pair<std::string, std::string>>;
 
+// Lets another thread stop transfers at once (the host quitting with a download in flight). A
+// cancelled transfer fails with "cancelled"; the flag stays set.
+class Cancellation {
+ public:
+  void cancel();
+  bool cancelled() const { return cancelled_.load(); }
+  // The transfer in progress registers how to wake it; cancel() calls that.
+  void set_waker(std::function<void()> waker);
+
+ private:
+  std::atomic<bool> cancelled_{false};
+  std::mutex mutex_;
+  std::function<void()> waker_;
+};
+
 struct HttpRequest {
   std::string url;
   Headers headers;
@@ -29,6 +46,7 @@ struct HttpRequest {
   std::chrono::seconds stall_timeout{60};
   std::uint64_t max_body_bytes = 1u << 20;
   std::string user_agent;
+  Cancellation* cancellation = nullptr;
 };
 
 struct HttpResponse {

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -72,6 +73,19 @@ Status check_installed_program(const fs::path& directory, const fs::path& execut
   return success();
 }
 
+// Removes a ".staging" or ".previous" sibling, but only one that carries the marker: anything
+// else under that name belongs to someone else.
+Status remove_ours(const fs::path& path) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(path, error))) return success();
+  if (!is_application_directory(path)) {
+    return Error{"`" + path.string() + "` is in the way and is not a copy of this application"};
+  }
+  fs::remove_all(path, error);
+  if (error) return Error{"cannot remove `" + path.string() + "`: " + error.message()};
+  return success();
+}
+
 // Both names change in one step, so the installed path never stops naming a complete directory.
 Status swap_in(const fs::path& staging, const fs::path& directory, const fs::path& previous) {
   if (renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, directory.c_str(), RENAME_EXCHANGE) == 0) {
@@ -97,19 +111,8 @@ Status swap_in(const fs::path& staging, const fs::path& directory, const fs::pat
 
 }  // namespace
 
-Result<InstallLayout> layout_of(const fs::path& program) {
-  const fs::path directory = program.parent_path();
-  const std::string name = directory.filename().string();
-  for (const std::string_view suffix : {".previous", ".staging"}) {
-    if (name.size() > suffix.size() && name.ends_with(suffix)) {
-      // A relaunch that did not pick up the installed version: installing from here would
-      // nest updates inside the kept copy.
-      return Error{"this program runs from `" + directory.string() +
-                   "`, not from an installed version; updates are off until the installed one "
-                   "is started"};
-    }
-  }
-  return InstallLayout{directory, program.filename()};
+InstallLayout layout_of(const fs::path& program) {
+  return InstallLayout{program.parent_path(), program.filename()};
 }
 
 Result<InstallLayout> running_layout() {
@@ -117,6 +120,58 @@ Result<InstallLayout> running_layout() {
   const fs::path self = fs::read_symlink("/proc/self/exe", error);
   if (error) return Error{"cannot find the running program: " + error.message()};
   return layout_of(self);
+}
+
+bool is_application_directory(const fs::path& directory) {
+  std::error_code error;
+  return fs::is_directory(fs::symlink_status(directory, error)) &&
+         fs::is_regular_file(fs::symlink_status(directory / kApplicationMarker, error));
+}
+
+Status mark_application_directory(const fs::path& directory) {
+  const fs::path marker = directory / kApplicationMarker;
+  std::error_code error;
+  if (fs::exists(fs::symlink_status(marker, error)) &&
+      !fs::is_regular_file(fs::symlink_status(marker, error))) {
+    return Error{"`" + marker.string() + "` is not a file"};
+  }
+  std::ofstream out(marker, std::ios::binary | std::ios::trunc);
+  out << "This folder is the application directory of Vorn: an update replaces all of it.\n";
+  if (!out.flush()) return Error{"cannot write `" + marker.string() + "`"};
+  return success();
+}
+
+std::optional<std::string> install_refusal(const InstallLayout& layout) {
+  const fs::path& directory = layout.directory;
+  const std::string name = directory.filename().string();
+  for (const std::string_view suffix : {".previous", ".staging"}) {
+    if (name.size() > suffix.size() && name.ends_with(suffix)) {
+      // A relaunch that did not pick up the installed version: installing from here would
+      // nest updates inside the kept copy.
+      return "this program runs from `" + directory.string() +
+             "`, a kept copy, not from the installed version; updates are off until the "
+             "installed one is started";
+    }
+  }
+  if (!is_application_directory(directory)) {
+    return "this program runs from `" + directory.string() +
+           "`, which is not an application directory of its own; the update must be installed "
+           "by the package manager";
+  }
+  if (access(directory.c_str(), W_OK) != 0 || access(directory.parent_path().c_str(), W_OK) != 0) {
+    return "`" + directory.string() +
+           "` cannot be changed by this user; the update must be installed by the package "
+           "manager";
+  }
+  for (const auto& sibling : {staging_directory(directory), previous_directory(directory)}) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(sibling, error)) && !is_application_directory(sibling)) {
+      return "`" + sibling.string() +
+             "` is in the way and is not a copy of this application; the update must be "
+             "installed by the package manager";
+    }
+  }
+  return std::nullopt;
 }
 
 fs::path staging_directory(const fs::path& directory) {
@@ -222,12 +277,12 @@ Status install_archive(std::span<const std::uint8_t> archive, const InstallLayou
   if (!fs::is_directory(directory, error)) {
     return Error{"the install directory `" + directory.string() + "` does not exist"};
   }
+  if (auto refusal = install_refusal(layout)) return Error{*refusal};
   const fs::path staging = staging_directory(directory);
   const fs::path previous = previous_directory(directory);
 
-  // Leftovers of an interrupted attempt are ours to clear.
-  fs::remove_all(staging, error);
-  if (error) return Error{"cannot clear `" + staging.string() + "`: " + error.message()};
+  // Leftovers of an interrupted attempt carry the marker: ours to clear.
+  if (auto cleared = remove_ours(staging); !cleared) return cleared;
   fs::create_directory(staging, error);
   if (error) return Error{"cannot create `" + staging.string() + "`: " + error.message()};
   fs::permissions(staging, fs::status(directory).permissions(), error);
@@ -236,6 +291,11 @@ Status install_archive(std::span<const std::uint8_t> archive, const InstallLayou
     std::error_code ignored;
     fs::remove_all(staging, ignored);
   };
+  // Marked before anything is unpacked, so an interrupted attempt is recognisably ours.
+  if (auto marked = mark_application_directory(staging); !marked) {
+    discard_staging();
+    return marked;
+  }
   if (auto unpacked = extract_archive(archive, staging); !unpacked) {
     discard_staging();
     return unpacked;
@@ -244,10 +304,14 @@ Status install_archive(std::span<const std::uint8_t> archive, const InstallLayou
     discard_staging();
     return checked;
   }
-  fs::remove_all(previous, error);
-  if (error) {
+  // The archive may have brought its own marker (or something else by that name).
+  if (auto marked = mark_application_directory(staging); !marked) {
     discard_staging();
-    return Error{"cannot clear `" + previous.string() + "`: " + error.message()};
+    return marked;
+  }
+  if (auto cleared = remove_ours(previous); !cleared) {
+    discard_staging();
+    return cleared;
   }
   if (auto swapped = swap_in(staging, directory, previous); !swapped) {
     discard_staging();
@@ -257,23 +321,38 @@ Status install_archive(std::span<const std::uint8_t> archive, const InstallLayou
 }
 
 Status discard_previous(const fs::path& directory) {
-  std::error_code error;
-  fs::remove_all(previous_directory(directory), error);
-  if (!error) fs::remove_all(staging_directory(directory), error);
-  if (error) return Error{"cannot remove the previous version: " + error.message()};
-  return success();
+  if (auto removed = remove_ours(previous_directory(directory)); !removed) return removed;
+  return remove_ours(staging_directory(directory));
 }
 
 Status roll_back(const fs::path& directory) {
   const fs::path previous = previous_directory(directory);
-  std::error_code error;
-  if (!fs::is_directory(previous, error)) return Error{"there is no previous version to restore"};
+  if (!is_application_directory(previous)) return Error{"there is no previous version to restore"};
+  if (!is_application_directory(directory)) {
+    return Error{"`" + directory.string() + "` is not an application directory"};
+  }
   if (renameat2(AT_FDCWD, previous.c_str(), AT_FDCWD, directory.c_str(), RENAME_EXCHANGE) != 0) {
     return Error{"cannot restore the previous version: " + errno_text(errno)};
   }
   // What was installed now sits under the ".previous" name; it is the broken one, so it goes.
-  fs::remove_all(previous, error);
+  return remove_ours(previous);
+}
+
+Status record_failed_update(const fs::path& directory, std::string_view version) {
+  const fs::path record = directory / kFailedUpdateRecord;
+  std::ofstream out(record, std::ios::binary | std::ios::trunc);
+  out << version;
+  if (!out.flush()) return Error{"cannot write `" + record.string() + "`"};
   return success();
+}
+
+std::optional<std::string> failed_update(const fs::path& directory) {
+  std::ifstream in(directory / kFailedUpdateRecord, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string version;
+  std::getline(in, version);
+  if (version.empty()) return std::nullopt;
+  return version;
 }
 
 }  // namespace vorn::updater

@@ -10,13 +10,16 @@ constexpr std::uint64_t kMaxManifestBytes = 1u << 20;
 }  // namespace
 
 nlohmann::json UpdateDescriptor::to_json() const {
-  return {
+  nlohmann::json out = {
       {"version", version},
       {"currentVersion", current_version},
       {"date", date ? nlohmann::json(*date) : nlohmann::json(nullptr)},
       {"body", body ? nlohmann::json(*body) : nlohmann::json(nullptr)},
       {"rawJson", raw_json},
+      {"installable", !install_refusal.has_value()},
   };
+  if (install_refusal) out["installRefusal"] = *install_refusal;
+  return out;
 }
 
 nlohmann::json DownloadEvent::to_json() const {
@@ -55,6 +58,7 @@ Result<std::optional<UpdateDescriptor>> Updater::check(const Headers& headers) c
   request.timeout = settings_.check_timeout;
   request.max_body_bytes = kMaxManifestBytes;
   request.user_agent = settings_.user_agent;
+  request.cancellation = cancellation_.get();
   auto response = http_get(request);
   if (!response) return Error{response.error()};
   if (response->status == 204) return std::optional<UpdateDescriptor>{};
@@ -67,6 +71,10 @@ Result<std::optional<UpdateDescriptor>> Updater::check(const Headers& headers) c
   if (!manifest) return Error{manifest.error()};
   // Never offer a downgrade, nor the version already running.
   if (manifest->version <= current_) return std::optional<UpdateDescriptor>{};
+  // A version that was installed here and did not start is not offered again; a later one is.
+  if (failed_update(settings_.layout.directory) == manifest->version.to_string()) {
+    return std::optional<UpdateDescriptor>{};
+  }
   return std::optional<UpdateDescriptor>(UpdateDescriptor{
       .version = manifest->version.to_string(),
       .current_version = current_.to_string(),
@@ -75,6 +83,7 @@ Result<std::optional<UpdateDescriptor>> Updater::check(const Headers& headers) c
       .raw_json = std::move(manifest->raw),
       .download_url = std::move(manifest->url),
       .signature = std::move(manifest->signature),
+      .install_refusal = install_refusal(settings_.layout),
   });
 }
 
@@ -101,6 +110,7 @@ Result<VerifiedArchive> Updater::download(
   request.headers = {{"Accept", "application/octet-stream"}};
   request.max_body_bytes = settings_.max_download_bytes;
   request.user_agent = settings_.user_agent;
+  request.cancellation = cancellation_.get();
   auto response = http_get(request, &observer);
   if (!response) return Error{response.error()};
   if (response->status < 200 || response->status >= 300) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -41,8 +42,11 @@ struct UpdateDescriptor {
   nlohmann::json raw_json;
   std::string download_url;
   Signature signature;
+  // Why this installation cannot take the update itself (see install_refusal()).
+  std::optional<std::string> install_refusal;
 
-  // The shape the page receives: version, currentVersion, date, body, rawJson.
+  // The shape the page receives: version, currentVersion, date, body, rawJson, installable and,
+  // when not installable, installRefusal.
   nlohmann::json to_json() const;
 };
 
@@ -77,7 +81,8 @@ class Updater {
   // Fails when the public key or the current version setting is unusable.
   static Result<Updater> create(UpdaterSettings settings);
 
-  // No value when the endpoint has nothing newer (204, or a version not above ours).
+  // No value when the endpoint has nothing newer (204, a version not above ours, or the version
+  // that already failed to start here).
   Result<std::optional<UpdateDescriptor>> check(const Headers& headers) const;
 
   // Streams the archive, then verifies it; a failed verification fails the download.
@@ -85,6 +90,9 @@ class Updater {
                                    const std::function<void(const DownloadEvent&)>& on_event) const;
 
   Status install(const VerifiedArchive& archive) const;
+
+  // Stops a check or download in flight (and every later one): the host is quitting.
+  void cancel() const { cancellation_->cancel(); }
 
   // The program to run after an install: the installed path, not the (moved) running image.
   std::filesystem::path installed_executable() const;
@@ -96,6 +104,7 @@ class Updater {
   UpdaterSettings settings_;
   PublicKey key_;
   Version current_;
+  std::shared_ptr<Cancellation> cancellation_ = std::make_shared<Cancellation>();
 };
 
 }  // namespace vorn::updater

@@ -32,15 +32,28 @@ class ResourceRegistry {
   std::map<std::int64_t, std::function<void()>> closers_;
 };
 
-// The program a restart should run: the installed one once an update has been installed (the
-// running image then lives in the kept previous directory), empty otherwise.
-using RestartTarget = std::function<std::filesystem::path()>;
+// What a restart runs. After an install: the installed program (the running image then lives in
+// the kept previous directory), started as a trial of `version`, which is rolled back in
+// `directory` when it does not confirm. Otherwise an empty program: this program again.
+struct RestartPlan {
+  std::filesystem::path program;
+  std::filesystem::path directory;
+  std::string version;
+};
+using RestartTarget = std::function<RestartPlan()>;
 
-// `updater` is the configured updater or why there is none (no key, not an installation); the
-// commands answer with that reason. Download progress goes to the page through `post`.
-RestartTarget register_updater_commands(CommandDispatcher& dispatcher,
-                                        updater::Result<updater::Updater> updater, PagePost post,
-                                        ResourceRegistry& resources);
+// The updater's commands and the handles they give out.
+struct UpdaterCommands {
+  RestartTarget restart_target;
+  // Stops a check or download in flight and forgets every handle: the host is quitting.
+  std::function<void()> cancel;
+};
+
+// `updater` is the configured updater or why there is none (no key); the commands answer with
+// that reason. Download progress goes to the page through `post`.
+UpdaterCommands register_updater_commands(CommandDispatcher& dispatcher,
+                                          updater::Result<updater::Updater> updater, PagePost post,
+                                          ResourceRegistry& resources);
 void register_store_commands(CommandDispatcher& dispatcher, StoreService& stores,
                              ResourceRegistry& resources);
 

@@ -14,8 +14,9 @@ class ServicesTest : public ::testing::Test {
       : dispatcher_(PermissionTable::builtin()),
         events_([this](const json& m) { posted_.push_back(m); }) {
     restart_target_ = register_updater_commands(
-        dispatcher_, updater::Error{"no update public key is configured"},
-        [this](const json& m) { posted_.push_back(m); }, resources_);
+                          dispatcher_, updater::Error{"no update public key is configured"},
+                          [this](const json& m) { posted_.push_back(m); }, resources_)
+                          .restart_target;
     register_process_commands(
         dispatcher_, {[this](int code) { exits_.push_back(code); }, [this] { ++restarts_; }});
     register_notification_commands(
@@ -94,7 +95,7 @@ TEST_F(ServicesTest, UnconfiguredUpdaterAnswersWhyAndRestartsTheRunningProgram) 
     ASSERT_FALSE(reply.ok()) << command;
     EXPECT_EQ(reply.error(), "no update public key is configured");
   }
-  EXPECT_TRUE(restart_target_().empty());
+  EXPECT_TRUE(restart_target_().program.empty());
 }
 
 // A configured updater whose endpoint nobody listens on: the commands' own checks answer first.
@@ -111,7 +112,7 @@ TEST(UpdaterCommandsTest, RefuseBadArgumentsAndUnknownHandles) {
   settings.layout = {"/opt/vorn", "vorn"};
   auto updater = updater::Updater::create(settings);
   ASSERT_TRUE(updater.ok()) << updater.error();
-  auto restart_target = register_updater_commands(
+  auto commands = register_updater_commands(
       dispatcher, std::move(updater), [](const json&) {}, resources);
 
   struct Case {
@@ -122,13 +123,17 @@ TEST(UpdaterCommandsTest, RefuseBadArgumentsAndUnknownHandles) {
   const Case cases[] = {
       {"plugin:updater|check", {{"headers", "X-Vorn-Install-Id: x"}}, "headers must be a list"},
       {"plugin:updater|check", {{"headers", {{"X-Vorn-Install-Id"}}}}, "headers must be a list"},
-      {"plugin:updater|check", {{"headers", {{"Bad\nName", "v"}}}}, ""},
-      {"plugin:updater|check", {{"headers", json::array()}}, ""},  // nobody listens
+      {"plugin:updater|check",
+       {{"headers", json::array({json::array({"Bad\nName", "v"})})}},
+       "invalid header name `Bad"},
+      {"plugin:updater|check",
+       {{"headers", json::array()}},
+       "request to `http://127.0.0.1:9/api/desktop/updates/linux-"},  // nobody listens
       {"plugin:updater|download",
        {{"rid", 99}, {"onEvent", {{"__vornChannel", 1}}}},
        "unknown update"},
       {"plugin:updater|install", {{"updateRid", 99}, {"bytesRid", 98}}, "unknown download"},
-      {"plugin:updater|install", {{"updateRid", 99}}, ""},
+      {"plugin:updater|install", {{"updateRid", 99}}, "missing argument `bytesRid`"},
   };
   for (const auto& c : cases) {
     std::optional<Result<json>> reply;
@@ -138,7 +143,7 @@ TEST(UpdaterCommandsTest, RefuseBadArgumentsAndUnknownHandles) {
     EXPECT_NE(reply->error().find(c.error), std::string::npos)
         << c.command << ": " << reply->error();
   }
-  EXPECT_TRUE(restart_target().empty());
+  EXPECT_TRUE(commands.restart_target().program.empty());
 }
 
 TEST_F(ServicesTest, NotificationsReachTheDesktopAndReportFailures) {

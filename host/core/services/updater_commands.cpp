@@ -33,6 +33,10 @@ class UpdaterState {
     auto found = updater_->check(headers);
     if (!found) return Error{found.error()};
     if (!found->has_value()) return json(nullptr);
+    if ((*found)->install_refusal) {
+      host_log(LogLevel::kWarn, "update " + (*found)->version +
+                                    " cannot be installed here: " + *(*found)->install_refusal);
+    }
     json reply = (*found)->to_json();
     const auto rid = resources_.next_id();
     {
@@ -48,6 +52,8 @@ class UpdaterState {
     if (!updater_) return Error{updater_.error()};
     const auto offer = find(offers_, integer_arg(args, "rid"));
     if (!offer) return Error{"unknown update"};
+    // Nothing is fetched that could not be installed.
+    if (offer->install_refusal) return Error{*offer->install_refusal};
     const Channel channel = Channel::from_arg(require_arg(args, "onEvent"), post_);
     auto archive = updater_->download(
         *offer, [&channel](const upd::DownloadEvent& event) { channel.send(event.to_json()); });
@@ -69,16 +75,26 @@ class UpdaterState {
     if (!installed) return Error{installed.error()};
     {
       std::lock_guard lock(mutex_);
-      installed_ = true;
+      installed_version_ = archive->version();
     }
+    // The bytes are on disk now: the archive and its offer are not needed any more.
     resources_.close(integer_arg(args, "bytesRid"));
+    if (args.contains("updateRid")) resources_.close(integer_arg(args, "updateRid"));
     return json(nullptr);
   }
 
-  std::filesystem::path restart_program() {
+  RestartPlan restart_plan() {
     std::lock_guard lock(mutex_);
-    if (!installed_ || !updater_) return {};
-    return updater_->installed_executable();
+    if (installed_version_.empty() || !updater_) return {};
+    return {updater_->installed_executable(), updater_->settings().layout.directory,
+            installed_version_};
+  }
+
+  void cancel() {
+    if (updater_) updater_->cancel();
+    std::lock_guard lock(mutex_);
+    offers_.clear();
+    archives_.clear();
   }
 
  private:
@@ -101,14 +117,14 @@ class UpdaterState {
   std::mutex mutex_;
   std::map<std::int64_t, std::shared_ptr<upd::UpdateDescriptor>> offers_;
   std::map<std::int64_t, std::shared_ptr<upd::VerifiedArchive>> archives_;
-  bool installed_ = false;
+  std::string installed_version_;
 };
 
 }  // namespace
 
-RestartTarget register_updater_commands(CommandDispatcher& dispatcher,
-                                        upd::Result<upd::Updater> updater, PagePost post,
-                                        ResourceRegistry& resources) {
+UpdaterCommands register_updater_commands(CommandDispatcher& dispatcher,
+                                          upd::Result<upd::Updater> updater, PagePost post,
+                                          ResourceRegistry& resources) {
   auto state = std::make_shared<UpdaterState>(std::move(updater), std::move(post), resources);
   // Network and unpacking are slow: they run on their own ordered thread, so the store and the
   // log stay responsive while an archive downloads.
@@ -131,7 +147,7 @@ RestartTarget register_updater_commands(CommandDispatcher& dispatcher,
         return state->install(install_args);
       },
       RunOn::kLongRunning);
-  return [state] { return state->restart_program(); };
+  return {[state] { return state->restart_plan(); }, [state] { state->cancel(); }};
 }
 
 }  // namespace vorn

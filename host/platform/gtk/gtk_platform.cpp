@@ -1,11 +1,8 @@
 #include "platform/gtk/gtk_platform.hpp"
 
 #include <glib-unix.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "core/log.hpp"
 #include "platform/gtk/internal.hpp"
@@ -47,19 +44,6 @@ gboolean run_main_task(gpointer data) {
 }
 
 void free_main_task(gpointer data) { std::unique_ptr<MainTask>(static_cast<MainTask*>(data)); }
-
-std::vector<std::string> own_command_line() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  std::string all{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::string> args;
-  for (std::size_t start = 0; start < all.size();) {
-    const auto end = all.find('\0', start);
-    args.push_back(all.substr(start, end - start));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return args;
-}
 
 const char kWindowCss[] = R"CSS(
 headerbar.vorn-title-area, window.vorn-main {
@@ -128,38 +112,28 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
   g_unix_signal_add(SIGTERM, on_terminate_signal, this);
   g_unix_signal_add(SIGINT, on_terminate_signal, this);
 
-  const auto command_line = own_command_line();
-  std::string program = command_line.empty() ? "vorn" : command_line.front();
-  char* argv0 = program.data();
   // Our own switches are not GApplication's business: hand it the program name only.
+  char program[] = "vorn";
+  char* argv0 = program;
   const int status = g_application_run(G_APPLICATION(app_), 1, &argv0);
+  release_instance_name();
   if (status != 0 && exit_code_ == 0) {
     std::fprintf(stderr, "vorn: the application failed while running (status %d)\n", status);
     return status;
   }
-  if (restart_) {
-    // Give up the bus name first (the bus answers once it is free), so the new process
-    // becomes the primary instance instead of activating this ending one.
-    if (GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_))) {
-      GVariant* released = g_dbus_connection_call_sync(
-          bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-          "ReleaseName", g_variant_new("(s)", options_.app_id.c_str()), nullptr,
-          G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
-      if (released) g_variant_unref(released);
-      g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    }
-    std::vector<char*> args;
-    for (const auto& arg : command_line) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    // After an update the running image lives in the kept previous directory: run the
-    // installed program instead of /proc/self/exe.
-    const std::string program_path =
-        restart_program_.empty() ? std::string("/proc/self/exe") : restart_program_.string();
-    execv(program_path.c_str(), args.data());
-    std::fprintf(stderr, "vorn: restart failed\n");
-    return 1;
-  }
   return exit_code_;
+}
+
+void GtkPlatform::release_instance_name() {
+  // The bus answers once the name is free; whatever this process still does on its way out, the
+  // next launch becomes the primary instance.
+  GDBusConnection* bus = g_application_get_dbus_connection(G_APPLICATION(app_));
+  if (!bus || g_application_get_flags(G_APPLICATION(app_)) & G_APPLICATION_NON_UNIQUE) return;
+  GVariant* released = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+      g_variant_new("(s)", options_.app_id.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000,
+      nullptr, nullptr);
+  if (released) g_variant_unref(released);
 }
 
 void GtkPlatform::startup() {
@@ -331,12 +305,6 @@ void GtkPlatform::run_on_main(std::function<void()> task, std::chrono::milliseco
 void GtkPlatform::quit(int exit_code) {
   exit_code_ = exit_code;
   run_on_main([this] { g_application_quit(G_APPLICATION(app_)); }, std::chrono::milliseconds(0));
-}
-
-void GtkPlatform::restart(const std::filesystem::path& program) {
-  restart_ = true;
-  restart_program_ = program;
-  quit(0);
 }
 
 void GtkPlatform::notify(const std::string& title, const std::string& body,

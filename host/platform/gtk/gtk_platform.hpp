@@ -30,7 +30,6 @@ class GtkPlatform final : public Platform {
   Status toggle_maximize(std::string_view window) override;
   void run_on_main(std::function<void()> task, std::chrono::milliseconds delay) override;
   void quit(int exit_code) override;
-  void restart(const std::filesystem::path& program) override;
   void notify(const std::string& title, const std::string& body,
               std::function<void(Status)> done) override;
   std::string engine_version() const override;
@@ -48,6 +47,7 @@ class GtkPlatform final : public Platform {
 
  private:
   bool register_application();
+  void release_instance_name();
   bool owns(std::string_view window) const;
 
   PlatformOptions options_;
@@ -61,8 +61,6 @@ class GtkPlatform final : public Platform {
   WindowSpec pending_spec_;
   bool activated_ = false;
   std::atomic<int> exit_code_{0};
-  bool restart_ = false;
-  std::filesystem::path restart_program_;
 };
 
 }  // namespace vorn::gtk

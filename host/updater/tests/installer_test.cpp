@@ -1,6 +1,7 @@
 #include "installer.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "test_support.hpp"
 
@@ -81,6 +82,7 @@ class InstallArchive : public ::testing::Test {
   void SetUp() override {
     layout_ = {root_.path() / "vorn-app", "vorn"};
     fs::create_directory(layout_.directory);
+    ASSERT_TRUE(mark_application_directory(layout_.directory));
     testing::write_file(layout_.directory / "vorn", "old program", 0755);
     testing::write_file(layout_.directory / "share/vorn/version", "1.0.2");
     testing::write_file(layout_.directory / "obsolete.txt", "only in 1.0.2");
@@ -93,6 +95,8 @@ TEST_F(InstallArchive, SwapsTheNewTreeInAndKeepsThePreviousOne) {
   ASSERT_TRUE(install_archive(make_tar_gz(app_tree("1.1.0")), layout_));
   EXPECT_EQ(read_file(layout_.directory / "share/vorn/version"), "1.1.0");
   EXPECT_FALSE(fs::exists(layout_.directory / "obsolete.txt"));
+  // The archive did not carry the marker: the installed tree gets one, so it can update again.
+  EXPECT_TRUE(is_application_directory(layout_.directory));
   const fs::path previous = previous_directory(layout_.directory);
   EXPECT_EQ(read_file(previous / "share/vorn/version"), "1.0.2");
   EXPECT_FALSE(fs::exists(staging_directory(layout_.directory)));
@@ -107,12 +111,58 @@ TEST_F(InstallArchive, SwapsTheNewTreeInAndKeepsThePreviousOne) {
   EXPECT_EQ(read_file(layout_.directory / "share/vorn/version"), "1.2.0");
 }
 
-TEST_F(InstallArchive, RollsBackToThePreviousTree) {
+TEST_F(InstallArchive, RollsBackToThePreviousTreeAndRemembersTheFailedVersion) {
   ASSERT_TRUE(install_archive(make_tar_gz(app_tree("1.1.0")), layout_));
   ASSERT_TRUE(roll_back(layout_.directory));
   EXPECT_EQ(read_file(layout_.directory / "share/vorn/version"), "1.0.2");
   EXPECT_FALSE(fs::exists(previous_directory(layout_.directory)));
   EXPECT_FALSE(roll_back(layout_.directory));
+
+  EXPECT_EQ(failed_update(layout_.directory), std::nullopt);
+  ASSERT_TRUE(record_failed_update(layout_.directory, "1.1.0"));
+  EXPECT_EQ(failed_update(layout_.directory), "1.1.0");
+  // The next installed version starts without the record.
+  ASSERT_TRUE(install_archive(make_tar_gz(app_tree("1.2.0")), layout_));
+  EXPECT_EQ(failed_update(layout_.directory), std::nullopt);
+}
+
+// Whatever sits beside the application directory, or in a folder that is not one, is not ours:
+// an update, a refused update and a roll-back all leave it as it was.
+TEST_F(InstallArchive, NeverTouchesFilesThatAreNotTheApplications) {
+  testing::write_file(root_.path() / "notes.txt", "someone else's");
+  const auto archive = make_tar_gz(app_tree("1.1.0"));
+
+  // A shared folder holding the program among other files: refused, nothing changes.
+  const fs::path shared = root_.path() / "bin";
+  testing::write_file(shared / "vorn", "old program", 0755);
+  testing::write_file(shared / "other-tool", "not ours", 0755);
+  const auto refused = install_archive(archive, {shared, "vorn"});
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("must be installed by the package manager"), std::string::npos)
+      << refused.error();
+  EXPECT_EQ(read_file(shared / "vorn"), "old program");
+  EXPECT_EQ(read_file(shared / "other-tool"), "not ours");
+  EXPECT_FALSE(fs::exists(staging_directory(shared)));
+  EXPECT_FALSE(fs::exists(previous_directory(shared)));
+
+  // A foreign folder under the name the kept copy would take: refused, and it stays.
+  testing::write_file(previous_directory(layout_.directory) / "photo.jpg", "precious");
+  const auto blocked = install_archive(archive, layout_);
+  ASSERT_FALSE(blocked);
+  EXPECT_NE(blocked.error().find("is in the way"), std::string::npos) << blocked.error();
+  EXPECT_FALSE(discard_previous(layout_.directory));
+  EXPECT_FALSE(roll_back(layout_.directory));
+  EXPECT_EQ(read_file(previous_directory(layout_.directory) / "photo.jpg"), "precious");
+  EXPECT_EQ(read_file(layout_.directory / "vorn"), "old program");
+  fs::remove_all(previous_directory(layout_.directory));
+
+  // The update itself, its roll-back and the clean-up leave the neighbour alone.
+  ASSERT_TRUE(install_archive(archive, layout_));
+  ASSERT_TRUE(roll_back(layout_.directory));
+  ASSERT_TRUE(install_archive(archive, layout_));
+  ASSERT_TRUE(discard_previous(layout_.directory));
+  EXPECT_EQ(read_file(root_.path() / "notes.txt"), "someone else's");
+  EXPECT_EQ(read_file(shared / "other-tool"), "not ours");
 }
 
 TEST_F(InstallArchive, LeavesTheInstalledTreeAloneWhenTheArchiveIsUnfit) {
@@ -148,24 +198,46 @@ TEST_F(InstallArchive, RefusesUnusableInstallDirectories) {
 namespace vorn::updater {
 namespace {
 
-TEST(RunningLayout, TellsInstallationsFromKeptCopies) {
+TEST(InstallRefusal, NamesWhyAnInstallationCannotUpdateItself) {
+  TempDir root;
+  const auto app = [&](const std::string& name) {
+    const fs::path dir = root.path() / name;
+    testing::write_file(dir / "vorn", "program", 0755);
+    EXPECT_TRUE(mark_application_directory(dir));
+    return dir;
+  };
+  const fs::path installed = app("opt/vorn");
+  const fs::path kept_copy = app("lib/vorn.previous");
+  const fs::path unmarked = root.path() / "bin";
+  testing::write_file(unmarked / "vorn", "program", 0755);
+  const fs::path blocked = app("share/vorn");
+  testing::write_file(root.path() / "share/vorn.staging/readme", "someone else's");
+
   const struct {
-    const char* program;
-    const char* directory;  // empty: not an installation
+    fs::path directory;
+    const char* refusal;  // empty: installable
   } cases[] = {
-      {"/opt/vorn/vorn", "/opt/vorn"},
-      {"/home/ana/.local/share/vorn-app/bin/vorn", "/home/ana/.local/share/vorn-app/bin"},
-      {"/opt/vorn.previous/vorn", ""},
-      {"/opt/vorn.staging/vorn", ""},
-      {"/opt/vorn.previously/vorn", "/opt/vorn.previously"},
+      {installed, ""},
+      {kept_copy, "a kept copy"},
+      {unmarked, "not an application directory of its own; the update must be installed by the "
+                 "package manager"},
+      {blocked, "vorn.staging` is in the way"},
   };
   for (const auto& c : cases) {
-    auto layout = layout_of(c.program);
-    EXPECT_EQ(layout.ok(), *c.directory != '\0') << c.program;
-    if (layout) {
-      EXPECT_EQ(layout->directory, c.directory);
-      EXPECT_EQ(layout->executable, std::filesystem::path(c.program).filename());
+    const auto refusal = install_refusal({c.directory, "vorn"});
+    if (*c.refusal == '\0') {
+      EXPECT_EQ(refusal, std::nullopt) << c.directory << ": " << refusal.value_or("");
+    } else {
+      ASSERT_TRUE(refusal.has_value()) << c.directory;
+      EXPECT_NE(refusal->find(c.refusal), std::string::npos) << *refusal;
     }
+  }
+  if (geteuid() != 0) {  // the superuser may write anywhere
+    fs::permissions(installed, fs::perms::owner_write, fs::perm_options::remove);
+    const auto refusal = install_refusal({installed, "vorn"});
+    fs::permissions(installed, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_NE(refusal->find("cannot be changed by this user"), std::string::npos) << *refusal;
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "test_support.hpp"
 
 namespace vorn::updater {
@@ -23,10 +27,17 @@ class UpdaterFlow : public ::testing::Test {
     signature_ = signer_.sign(archive_);
     layout_ = {install_root_.path() / "vorn", "vorn"};
     testing::write_file(layout_.directory / "vorn", "old", 0755);
+    EXPECT_TRUE(mark_application_directory(layout_.directory));
   }
 
   LoopbackServer::Response answer(const LoopbackServer::Request& request) {
     if (request.path.starts_with("/api/desktop/updates/")) return manifest_reply_;
+    if (request.path == "/download/stalled.tar.gz") {
+      // Holds the reply back until the test is over: only a cancellation ends the wait early.
+      std::unique_lock lock(release_mutex_);
+      release_.wait_for(lock, std::chrono::seconds(20), [this] { return released_; });
+      return {200, std::string(archive_.begin(), archive_.end())};
+    }
     if (request.path == "/download/vorn.tar.gz") {
       return {200, std::string(archive_.begin(), archive_.end())};
     }
@@ -55,6 +66,17 @@ class UpdaterFlow : public ::testing::Test {
     return std::move(updater).value();
   }
 
+  void release_stalled() {
+    {
+      std::lock_guard lock(release_mutex_);
+      released_ = true;
+    }
+    release_.notify_all();
+  }
+
+  std::mutex release_mutex_;
+  std::condition_variable release_;
+  bool released_ = false;
   testing::TestSigner signer_;
   std::vector<std::uint8_t> archive_;
   std::string signature_;
@@ -100,6 +122,65 @@ TEST_F(UpdaterFlow, DescribesTheOfferForThePage) {
   EXPECT_EQ(described["date"], "2026-12-14T09:30:00Z");
   EXPECT_EQ(described["body"], "Release notes");
   EXPECT_EQ(described["rawJson"]["notes"], "Release notes");
+}
+
+TEST_F(UpdaterFlow, TellsThePageWhenThisInstallationCannotTakeTheUpdate) {
+  offer("1.1.0", signature_);
+  EXPECT_EQ(make_updater(signer_.public_key_file()).check({}).value()->to_json()["installable"],
+            true);
+
+  // The same program in a folder it shares with other files.
+  fs::remove(layout_.directory / kApplicationMarker);
+  testing::write_file(layout_.directory / "someone-elses.txt", "keep me");
+  auto updater = make_updater(signer_.public_key_file());
+  auto found = updater.check({});
+  ASSERT_TRUE(found && *found);
+  const json described = (*found)->to_json();
+  EXPECT_EQ(described["installable"], false);
+  EXPECT_NE(described["installRefusal"].get<std::string>().find("package manager"),
+            std::string::npos);
+  auto archive = updater.download(**found, nullptr);
+  ASSERT_TRUE(archive);
+  const auto refused = updater.install(*archive);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), *(*found)->install_refusal);
+  EXPECT_EQ(testing::read_file(layout_.directory / "vorn"), "old");
+  EXPECT_EQ(testing::read_file(layout_.directory / "someone-elses.txt"), "keep me");
+}
+
+TEST_F(UpdaterFlow, DoesNotOfferAgainTheVersionThatFailedToStartHere) {
+  ASSERT_TRUE(record_failed_update(layout_.directory, "1.1.0"));
+  auto updater = make_updater(signer_.public_key_file());
+  offer("1.1.0", signature_);
+  auto found = updater.check({});
+  ASSERT_TRUE(found) << found.error();
+  EXPECT_FALSE(*found);
+  offer("1.1.1", signature_);
+  found = updater.check({});
+  ASSERT_TRUE(found && *found);
+  EXPECT_EQ((*found)->version, "1.1.1");
+}
+
+TEST_F(UpdaterFlow, CancelEndsADownloadInFlight) {
+  offer("1.1.0", signature_);
+  auto updater = make_updater(signer_.public_key_file());
+  auto found = updater.check({});
+  ASSERT_TRUE(found && *found);
+  (*found)->download_url = server_.url("/download/stalled.tar.gz");
+  std::thread quitting([&] {
+    // Cancelled once the request has reached the server.
+    while (server_.requests().size() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    updater.cancel();
+  });
+  auto archive = updater.download(**found, nullptr);
+  quitting.join();
+  release_stalled();
+  ASSERT_FALSE(archive);
+  EXPECT_EQ(archive.error(), "cancelled");
+  // Every later request is refused at once.
+  auto later = updater.check({});
+  ASSERT_FALSE(later);
+  EXPECT_EQ(later.error(), "cancelled");
 }
 
 TEST_F(UpdaterFlow, ReportsEndpointFailures) {

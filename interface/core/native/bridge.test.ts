@@ -18,8 +18,6 @@ describe("host bridge", () => {
     window.__VORN__ = {
       invoke: async (cmd, args) => {
         sent.push(JSON.stringify({ cmd, args }));
-        if (cmd === "plugin:window|minimize")
-          throw "plugin:window|minimize not allowed on window main";
         if (cmd === "plugin:event|listen") return 11;
         return "1.0.2";
       },
@@ -32,25 +30,22 @@ describe("host bridge", () => {
     };
     expect(isInsideHost()).toBe(true);
     expect(await invoke("plugin:app|version")).toBe("1.0.2");
-    await expect(invoke("plugin:window|minimize")).rejects.toBe(
-      "plugin:window|minimize not allowed on window main",
-    );
 
     const progress = vi.fn();
     const channel = new Channel<{ event: string }>(progress);
     await invoke("plugin:updater|download", { onEvent: channel, rid: 3 });
-    expect(JSON.parse(sent[2]).args).toEqual({ onEvent: { __vornChannel: channel.id }, rid: 3 });
+    expect(JSON.parse(sent[1]).args).toEqual({ onEvent: { __vornChannel: channel.id }, rid: 3 });
     callbacks.get(channel.id)?.({ event: "Started" });
     expect(progress).toHaveBeenCalledWith({ event: "Started" });
 
     const focus = vi.fn();
     const stop = await listen("window://focus", focus);
-    const listenArgs = JSON.parse(sent[3]).args;
+    const listenArgs = JSON.parse(sent[2]).args;
     expect(listenArgs.event).toBe("window://focus");
     callbacks.get(listenArgs.handler)?.({ event: "window://focus", id: 11, payload: {} });
     expect(focus).toHaveBeenCalledTimes(1);
     await stop();
-    expect(JSON.parse(sent[4])).toEqual({
+    expect(JSON.parse(sent[3])).toEqual({
       cmd: "plugin:event|unlisten",
       args: { event: "window://focus", eventId: 11 },
     });

@@ -32,6 +32,14 @@ describe("UpdateBanner", () => {
       text: "Atualização obrigatória — aplicando, o app vai reiniciar…",
       tone: "critical",
     },
+    {
+      status: "manual",
+      isCritical: false,
+      insideHost: true,
+      text: "Nova versão 1.0.3 disponível. Atualize pelo gerenciador de pacotes.",
+      tone: "ready",
+    },
+    { status: "manual", isCritical: false, insideHost: false, text: null, tone: null },
   ] as const)(
     "$status (critical: $isCritical, inside host: $insideHost)",
     ({ status, isCritical, insideHost, text, tone }) => {

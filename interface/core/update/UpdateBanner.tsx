@@ -1,5 +1,6 @@
 // The update banner above every page: shown inside the host while a downloaded update waits for
-// the user ("ready") or is being applied ("installing").
+// the user ("ready"), is being applied ("installing"), or cannot be installed by this
+// installation itself ("manual").
 import { isInsideHost } from "../native/bridge";
 import type { DesktopUpdate } from "./useDesktopUpdate";
 import "./update.css";
@@ -15,7 +16,16 @@ export function UpdateBanner({
   apply,
   insideHost = isInsideHost(),
 }: BannerProps) {
-  if (!insideHost || (status !== "ready" && status !== "installing")) return null;
+  if (!insideHost || (status !== "ready" && status !== "installing" && status !== "manual")) {
+    return null;
+  }
+  if (status === "manual") {
+    return (
+      <div className="update-banner update-banner--ready" role="status" aria-live="polite">
+        <span>{`Nova versão ${version ?? ""} disponível. Atualize pelo gerenciador de pacotes.`}</span>
+      </div>
+    );
+  }
   const tone = isCritical ? "critical" : status === "installing" ? "installing" : "ready";
   return (
     <div className={`update-banner update-banner--${tone}`} role="status" aria-live="polite">

@@ -34,6 +34,9 @@ export const hostUpdatePort: UpdatePort = {
   async install(offer, bytesRid) {
     await invoke("plugin:updater|install", { updateRid: offer.rid, bytesRid });
   },
+  async release(rid) {
+    await invoke("plugin:resources|close", { rid });
+  },
   async restart() {
     await invoke("plugin:process|restart");
   },

@@ -38,7 +38,8 @@ function fakePort(options: FakeOptions = {}) {
       if (options.downloadError) throw new Error(options.downloadError);
       return 7;
     }),
-    install: vi.fn(async () => {}),
+    install: vi.fn(async (_offer: UpdateOffer, _bytesRid: number) => {}),
+    release: vi.fn(async (_rid: number) => {}),
     restart: vi.fn(async () => {}),
     log: vi.fn((level: "info" | "error", message: string) => lines.push(`${level} ${message}`)),
   } satisfies UpdatePort;
@@ -116,6 +117,55 @@ describe("UpdateController.checkAndDownload", () => {
     ]);
   });
 
+  it("an installation that cannot update itself says so and downloads nothing", async () => {
+    const { port, lines } = fakePort({
+      offer: {
+        rid: 4,
+        version: "1.0.3",
+        installable: false,
+        installRefusal: "the update must be installed by the package manager",
+      },
+    });
+    const controller = new UpdateController(port);
+    await controller.checkAndDownload();
+    expect(controller.state).toEqual({
+      ...INITIAL_UPDATE_STATE,
+      status: "manual",
+      version: "1.0.3",
+      error: "the update must be installed by the package manager",
+    });
+    expect(port.download).not.toHaveBeenCalled();
+    expect(port.release).toHaveBeenCalledWith(4);
+    expect(lines).toContain(
+      "info [useDesktopUpdate] update 1.0.3 nao pode ser instalado aqui: the update must be installed by the package manager",
+    );
+  });
+
+  it("frees the handles it drops, and none the host already let go of", async () => {
+    const options: FakeOptions = { downloadError: "network down" };
+    const { port } = fakePort(options);
+    const controller = new UpdateController(port);
+    // A download that failed after the check: its offer is freed.
+    await controller.checkAndDownload();
+    expect(port.release.mock.calls).toEqual([[1]]);
+
+    // A failed install: the offer and the downloaded bytes are freed.
+    port.release.mockClear();
+    options.downloadError = undefined;
+    options.critical = true;
+    port.install.mockRejectedValueOnce(new Error("disk full"));
+    await controller.checkAndDownload();
+    expect(controller.state).toMatchObject({ status: "error", error: "disk full" });
+    expect(port.release.mock.calls).toEqual([[1], [7]]);
+
+    // Installed: the host let go of both itself, nothing is left to free.
+    port.release.mockClear();
+    await controller.checkAndDownload();
+    expect(port.install).toHaveBeenCalledTimes(2);
+    expect(port.restart).toHaveBeenCalledTimes(1);
+    expect(port.release).not.toHaveBeenCalled();
+  });
+
   it("retries after an error on the next run", async () => {
     const options: FakeOptions = { downloadError: "network down" };
     const { port, lines } = fakePort(options);
@@ -185,17 +235,25 @@ describe("UpdateController.checkAndDownload", () => {
 });
 
 describe("UpdateController.apply", () => {
-  it("installs the held download and restarts; a failure becomes the error", async () => {
+  it("installs the held download and restarts", async () => {
     const { port } = fakePort();
     const controller = new UpdateController(port);
     await controller.checkAndDownload();
     await controller.apply();
     expect(port.install).toHaveBeenCalledWith({ rid: 1, version: "1.0.3", body: "notas" }, 7);
     expect(port.restart).toHaveBeenCalledTimes(1);
+    expect(port.release).not.toHaveBeenCalled();
+  });
 
+  it("a failed install becomes the error and frees the download", async () => {
+    const { port } = fakePort();
+    const controller = new UpdateController(port);
+    await controller.checkAndDownload();
     port.install.mockRejectedValueOnce(new Error("disk full"));
     await controller.apply();
     expect(controller.state).toMatchObject({ status: "error", error: "disk full" });
+    expect(port.release.mock.calls).toEqual([[1], [7]]);
+    expect(port.restart).not.toHaveBeenCalled();
   });
 
   it("does nothing without a downloaded update", async () => {

@@ -2,7 +2,12 @@
 // background, and either waits for the user (ready) or installs at once (critical release).
 // Free of React and of the host bridge so the state machine can be driven by small fakes.
 
-export type UpdateStatus = "idle" | "checking" | "downloading" | "ready" | "installing" | "error";
+/**
+ * "manual": a newer release exists but this installation cannot take it itself (the program runs
+ * from a folder the package manager or another program owns); the banner says so.
+ */
+export type UpdateStatus =
+  "idle" | "checking" | "downloading" | "ready" | "installing" | "manual" | "error";
 
 export interface UpdateState {
   status: UpdateStatus;
@@ -27,6 +32,9 @@ export interface UpdateOffer {
   rid: number;
   version: string;
   body?: string | null;
+  /** False when the host refuses to install here; `installRefusal` then says why. */
+  installable?: boolean;
+  installRefusal?: string;
 }
 
 export type DownloadEvent =
@@ -43,7 +51,10 @@ export interface UpdatePort {
   isCritical(): Promise<boolean>;
   /** Resolves with the resource id of the verified bytes. */
   download(offer: UpdateOffer, onEvent: (event: DownloadEvent) => void): Promise<number>;
+  /** Installs; the host lets go of the offer and the bytes afterwards. */
   install(offer: UpdateOffer, bytesRid: number): Promise<void>;
+  /** Lets the host free an offer or downloaded bytes the controller no longer holds. */
+  release(rid: number): Promise<void>;
   restart(): Promise<void>;
   log(level: "info" | "error", message: string): void;
 }
@@ -77,6 +88,21 @@ export class UpdateController {
     for (const listener of this.listeners) listener(this.current);
   }
 
+  /** Frees the held offer and bytes in the host (an archive can be hundreds of megabytes). */
+  private dropHandles(): void {
+    for (const rid of [this.offer?.rid, this.bytesRid]) {
+      if (rid !== undefined && rid !== null) void this.port.release(rid).catch(() => undefined);
+    }
+    this.offer = null;
+    this.bytesRid = null;
+  }
+
+  /** After an install the host has let go of both handles itself. */
+  private forgetHandles(): void {
+    this.offer = null;
+    this.bytesRid = null;
+  }
+
   async checkAndDownload(): Promise<void> {
     const { port } = this;
     port.log("info", `${TAG} checkAndDownload chamado`);
@@ -97,18 +123,31 @@ export class UpdateController {
 
       port.log("info", `${TAG} chamando check()`);
       const offer = await port.check([["X-Vorn-Install-Id", installId]]);
+      this.dropHandles();
       if (offer === null) {
         port.log("info", `${TAG} check() retornou null (sem update)`);
-        this.offer = null;
         this.set(INITIAL_UPDATE_STATE);
         return;
       }
       port.log("info", `${TAG} update disponivel: ${offer.version}`);
+      if (offer.installable === false) {
+        // Nothing is downloaded that could not be installed.
+        const reason = offer.installRefusal ?? "installation managed elsewhere";
+        port.log("info", `${TAG} update ${offer.version} nao pode ser instalado aqui: ${reason}`);
+        void port.release(offer.rid).catch(() => undefined);
+        this.set({
+          ...INITIAL_UPDATE_STATE,
+          status: "manual",
+          version: offer.version,
+          notes: offer.body ?? null,
+          error: reason,
+        });
+        return;
+      }
       const isCritical = await port.isCritical().catch(() => false);
       port.log("info", `${TAG} is_critical: ${isCritical}`);
 
       this.offer = offer;
-      this.bytesRid = null;
       this.set({
         status: "downloading",
         version: offer.version,
@@ -135,6 +174,7 @@ export class UpdateController {
         port.log("info", `${TAG} critico, aplicando automaticamente`);
         this.set({ status: "installing", progress: 1 });
         await port.install(offer, bytesRid);
+        this.forgetHandles();
         await port.restart();
         return;
       }
@@ -143,6 +183,7 @@ export class UpdateController {
     } catch (error) {
       const message = messageOf(error);
       port.log("error", `${TAG} erro no checkAndDownload: ${message}`);
+      this.dropHandles();
       this.set({ status: "error", error: message });
     }
   }
@@ -153,10 +194,12 @@ export class UpdateController {
     this.set({ status: "installing" });
     try {
       await this.port.install(offer, bytesRid);
+      this.forgetHandles();
       await this.port.restart();
     } catch (error) {
       const message = messageOf(error);
       this.port.log("error", `${TAG} erro no apply: ${message}`);
+      this.dropHandles();
       this.set({ status: "error", error: message });
     }
   }
