@@ -6,6 +6,7 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace vorn::log {
 namespace {
@@ -27,6 +28,22 @@ const char* name(Level level) {
 }
 }  // namespace
 
+std::string escaped(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '\\') {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+      out.append(hex);
+    } else {
+      out.push_back(c);
+    }
+  }
+  return out;
+}
+
 void set_level(Level level) { g_level = static_cast<int>(level); }
 
 bool enabled(Level level) { return static_cast<int>(level) >= g_level.load(); }
@@ -41,9 +58,31 @@ void write(Level level, std::string_view line) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::string out;
   out.reserve(line.size() + 48);
-  out.append(stamp).append(" [").append(name(level)).append("] ").append(line).push_back('\n');
+  out.append(stamp).append(" [").append(name(level)).append("] ").append(escaped(line)).push_back('\n');
   std::lock_guard lock(g_mutex);
   std::fwrite(out.data(), 1, out.size(), stderr);
+}
+
+}  // namespace vorn::log
+
+namespace vorn::log {
+
+void Throttled::warn(std::string_view line) {
+  std::size_t held_back = 0;
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (logged_ && now - last_ < interval_) {
+      ++held_back_;
+      return;
+    }
+    logged_ = true;
+    last_ = now;
+    held_back = std::exchange(held_back_, 0);
+  }
+  std::string out(line);
+  if (held_back > 0) out += " (" + std::to_string(held_back) + " more since the last report)";
+  write(Level::kWarn, out);
 }
 
 }  // namespace vorn::log

@@ -23,7 +23,15 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
                            http://localhost:*
   --threads N              network threads (default 2)
   --body-limit BYTES       largest JSON body (default 1 MiB)
-  --upload-limit BYTES     largest multipart body (default 25 MiB)
+  --upload-limit BYTES     largest upload body, on upload routes for a signed-in caller
+                           (default 25 MiB)
+  --max-connections N      open connections at most (default: what the descriptor limit allows)
+  --max-connections-per-address N  open connections per client address (default 256)
+  --login-failures-per-account N   wrong passwords per account within the window (default 10)
+  --login-failures-per-address N   wrong passwords per client address within the window
+                           (default 100)
+  --login-window SECONDS   window of the two limits above (default 900)
+  --no-login-throttle      no limit on wrong passwords, for test runs only
   --restore-days N         days a deleted organisation stays restorable (default 30)
   --fast-password-hashing  cheapest argon2id cost, for test runs only
   --verbose                log every request
@@ -64,6 +72,8 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
       s.fast_password_hashing = true;
     } else if (arg == "--verbose") {
       s.verbose = true;
+    } else if (arg == "--no-login-throttle") {
+      s.login_throttle = false;
     } else {
       const auto v = value();
       if (!v) return fail("missing value for " + std::string(arg));
@@ -123,6 +133,27 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
       } else if (arg == "--upload-limit") {
         if (!parse_number(*v, s.upload_limit) || s.upload_limit < 1024) {
           return fail("--upload-limit expects at least 1024");
+        }
+      } else if (arg == "--max-connections") {
+        if (!parse_number(*v, s.max_connections) || s.max_connections < 1) {
+          return fail("--max-connections expects a positive number");
+        }
+      } else if (arg == "--max-connections-per-address") {
+        if (!parse_number(*v, s.max_connections_per_address) ||
+            s.max_connections_per_address < 1) {
+          return fail("--max-connections-per-address expects a positive number");
+        }
+      } else if (arg == "--login-failures-per-account") {
+        if (!parse_number(*v, s.login_failures_per_account) || s.login_failures_per_account < 1) {
+          return fail("--login-failures-per-account expects a positive number");
+        }
+      } else if (arg == "--login-failures-per-address") {
+        if (!parse_number(*v, s.login_failures_per_address) || s.login_failures_per_address < 1) {
+          return fail("--login-failures-per-address expects a positive number");
+        }
+      } else if (arg == "--login-window") {
+        if (!parse_number(*v, s.login_window) || s.login_window < 1 || s.login_window > 86400) {
+          return fail("--login-window expects 1 to 86400");
         }
       } else {
         return fail("unknown option " + std::string(arg));

@@ -27,7 +27,16 @@ struct Settings {
   bool cors_loopback_dev = true;
   int threads = 2;
   std::size_t body_limit = 1024 * 1024;         // JSON and form bodies
-  std::size_t upload_limit = 25 * 1024 * 1024;  // multipart bodies
+  std::size_t upload_limit = 25 * 1024 * 1024;  // multipart bodies on upload routes
+  // Open connections in total (0: what the descriptor limit allows) and per remote address.
+  std::size_t max_connections = 0;
+  std::size_t max_connections_per_address = 256;
+  // Wrong passwords allowed per account and per client address within the window; more answer
+  // 429 until the oldest one leaves the window. Test runs may switch this off.
+  bool login_throttle = true;
+  int login_failures_per_account = 10;
+  int login_failures_per_address = 100;
+  std::int64_t login_window = 15 * 60;
   std::int64_t token_lifetime = 30LL * 24 * 3600;
   std::int64_t verification_lifetime = 24LL * 3600;
   std::int64_t reset_lifetime = 3600;

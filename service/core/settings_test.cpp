@@ -47,6 +47,10 @@ TEST(Settings, ReadsOptionsAndRefusesBadOnes) {
       {"--push-key", ""},
       {"--data"},
       {"--unknown"},
+      {"--max-connections", "0"},
+      {"--max-connections-per-address", "-1"},
+      {"--login-failures-per-account", "0"},
+      {"--login-window", "0"},
   };
   for (const auto& args : bad) {
     const auto result = parse(args);
@@ -54,6 +58,24 @@ TEST(Settings, ReadsOptionsAndRefusesBadOnes) {
     EXPECT_FALSE(result.message.empty());
   }
   EXPECT_TRUE(parse({"--help"}).help);
+}
+
+TEST(Settings, ReadsConnectionAndSignInLimits) {
+  const auto defaults = parse({});
+  ASSERT_TRUE(defaults.settings);
+  EXPECT_TRUE(defaults.settings->login_throttle);
+  EXPECT_EQ(defaults.settings->max_connections, 0u);
+  const auto parsed =
+      parse({"--max-connections", "100", "--max-connections-per-address", "7",
+             "--login-failures-per-account", "3", "--login-failures-per-address", "9",
+             "--login-window", "60", "--no-login-throttle"});
+  ASSERT_TRUE(parsed.settings) << parsed.message;
+  EXPECT_EQ(parsed.settings->max_connections, 100u);
+  EXPECT_EQ(parsed.settings->max_connections_per_address, 7u);
+  EXPECT_EQ(parsed.settings->login_failures_per_account, 3);
+  EXPECT_EQ(parsed.settings->login_failures_per_address, 9);
+  EXPECT_EQ(parsed.settings->login_window, 60);
+  EXPECT_FALSE(parsed.settings->login_throttle);
 }
 
 }  // namespace

@@ -19,9 +19,13 @@ constexpr std::size_t kHeaderLimit = 16 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
  public:
-  HttpSession(tcp::socket socket, Application& app, SocketDirectory& sockets,
-              BlockingPool& blocking)
-      : stream_(std::move(socket)), app_(app), sockets_(sockets), blocking_(blocking) {}
+  HttpSession(tcp::socket socket, ConnectionLimits::Slot slot, Application& app,
+              SocketDirectory& sockets, BlockingPool& blocking)
+      : stream_(std::move(socket)),
+        slot_(std::move(slot)),
+        app_(app),
+        sockets_(sockets),
+        blocking_(blocking) {}
 
   void start() {
     beast::error_code ec;
@@ -47,7 +51,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (beast::websocket::is_upgrade(header) && Application::push_key(path_of(header.target()))) {
       stream_.expires_never();
       // A WebSocket handshake carries no body; read_header has consumed the whole request.
-      start_websocket_session(std::move(stream_), parser_->release(), app_, sockets_);
+      start_websocket_session(std::move(stream_), parser_->release(), std::move(*slot_), app_,
+                              sockets_);
+      slot_.reset();
       return;
     }
     const std::string content_type(header[bhttp::field::content_type]);
@@ -180,6 +186,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   }
 
   beast::tcp_stream stream_;
+  std::optional<ConnectionLimits::Slot> slot_;  // handed on when the connection upgrades
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
   Application& app_;
@@ -190,9 +197,10 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 }  // namespace
 
-void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets,
-                        BlockingPool& blocking) {
-  std::make_shared<HttpSession>(std::move(socket), app, sockets, blocking)->start();
+void start_http_session(tcp::socket socket, ConnectionLimits::Slot slot, Application& app,
+                        SocketDirectory& sockets, BlockingPool& blocking) {
+  std::make_shared<HttpSession>(std::move(socket), std::move(slot), app, sockets, blocking)
+      ->start();
 }
 
 }  // namespace vorn::net

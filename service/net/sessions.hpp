@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "net/connection_limits.hpp"
+
 namespace vorn {
 class Application;
 }
@@ -35,10 +37,12 @@ class SocketDirectory {
 // bounds how many argon2 computations (and their memory) run at once.
 using BlockingPool = asio::thread_pool;
 
-void start_http_session(tcp::socket socket, Application& app, SocketDirectory& sockets,
-                        BlockingPool& blocking);
+// Each session holds its connection's slot until it ends.
+void start_http_session(tcp::socket socket, ConnectionLimits::Slot slot, Application& app,
+                        SocketDirectory& sockets, BlockingPool& blocking);
 void start_websocket_session(beast::tcp_stream stream,
                              beast::http::request<beast::http::string_body> request,
-                             Application& app, SocketDirectory& sockets);
+                             ConnectionLimits::Slot slot, Application& app,
+                             SocketDirectory& sockets);
 
 }  // namespace vorn::net

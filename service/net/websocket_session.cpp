@@ -23,8 +23,9 @@ constexpr auto kPongWait = std::chrono::seconds(30);
 class WebSocketSession : public push::Subscriber,
                          public std::enable_shared_from_this<WebSocketSession> {
  public:
-  WebSocketSession(beast::tcp_stream stream, Application& app)
+  WebSocketSession(beast::tcp_stream stream, ConnectionLimits::Slot slot, Application& app)
       : ws_(std::move(stream)),
+        slot_(std::move(slot)),
         app_(app),
         connection_(app.hub(), app.hub().new_socket_id()),
         timer_(ws_.get_executor()) {}
@@ -194,6 +195,7 @@ class WebSocketSession : public push::Subscriber,
   }
 
   websocket::stream<beast::tcp_stream> ws_;
+  ConnectionLimits::Slot slot_;
   beast::flat_buffer buffer_;
   Application& app_;
   push::Connection connection_;
@@ -226,8 +228,9 @@ void SocketDirectory::close_all() {
 }
 
 void start_websocket_session(beast::tcp_stream stream, bhttp::request<bhttp::string_body> request,
-                             Application& app, SocketDirectory& sockets) {
-  auto session = std::make_shared<WebSocketSession>(std::move(stream), app);
+                             ConnectionLimits::Slot slot, Application& app,
+                             SocketDirectory& sockets) {
+  auto session = std::make_shared<WebSocketSession>(std::move(stream), std::move(slot), app);
   sockets.add(session);
   session->accept(std::move(request));
 }
