@@ -50,15 +50,38 @@ async function waitForFreePort(port: number, timeoutMs = 30_000): Promise<void> 
 }
 
 export async function startService(
-  options: { port?: number; seedDemo?: boolean; extraArgs?: string[] } = {},
+  options: {
+    port?: number;
+    seedDemo?: boolean;
+    extraArgs?: string[];
+    // An existing data directory, kept when the service stops (restarts on the same data).
+    dataDir?: string;
+    // Open-descriptor limit of the process (`ulimit -n`).
+    descriptorLimit?: number;
+    // Run as another user (the test runs as root).
+    uid?: number;
+    gid?: number;
+  } = {},
 ): Promise<RunningService> {
   const port = options.port ?? DEFAULT_PORT;
   await waitForFreePort(port);
-  const dataDir = mkdtempSync(join(tmpdir(), "vorn-service-"));
+  const ownDataDir = options.dataDir === undefined;
+  const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), "vorn-service-"));
   const args = ["--listen", `127.0.0.1:${port}`, "--data", dataDir];
   if (options.seedDemo) args.push("--seed-demo");
   args.push(...(options.extraArgs ?? []));
-  const child = spawn(serviceBinary, args, { stdio: ["ignore", "pipe", "pipe"] });
+  const [command, commandArgs] =
+    options.descriptorLimit === undefined
+      ? [serviceBinary, args]
+      : [
+          "/bin/sh",
+          ["-c", `ulimit -n ${options.descriptorLimit} && exec "$0" "$@"`, serviceBinary, ...args],
+        ];
+  const child = spawn(command, commandArgs, {
+    stdio: ["ignore", "pipe", "pipe"],
+    uid: options.uid,
+    gid: options.gid,
+  });
   let log = "";
   child.stdout?.on("data", (d) => (log += d));
   child.stderr?.on("data", (d) => (log += d));
@@ -95,7 +118,7 @@ export async function startService(
         await Promise.race([exited, new Promise((r) => setTimeout(r, 5000))]);
         if (child.exitCode === null) child.kill("SIGKILL");
       }
-      rmSync(dataDir, { recursive: true, force: true });
+      if (ownDataDir) rmSync(dataDir, { recursive: true, force: true });
     },
   };
 }

@@ -13,7 +13,7 @@ ulimit -n 8192 2>/dev/null || true
 DATA=$(mktemp -d)
 PORT=$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
 BASE="http://127.0.0.1:$PORT"
-"$BIN" --listen "127.0.0.1:$PORT" --data "$DATA" --seed-demo 2>"$DATA/service.log" &
+"$BIN" --listen "127.0.0.1:$PORT" --data "$DATA" --seed-demo --max-connections-per-address 4096 2>"$DATA/service.log" &
 SERVICE=$!
 trap 'kill $SERVICE 2>/dev/null; wait $SERVICE 2>/dev/null; rm -rf "$DATA"' EXIT
 for _ in $(seq 100); do

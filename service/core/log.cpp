@@ -58,7 +58,12 @@ void write(Level level, std::string_view line) {
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::string out;
   out.reserve(line.size() + 48);
-  out.append(stamp).append(" [").append(name(level)).append("] ").append(escaped(line)).push_back('\n');
+  out.append(stamp)
+      .append(" [")
+      .append(name(level))
+      .append("] ")
+      .append(escaped(line))
+      .push_back('\n');
   std::lock_guard lock(g_mutex);
   std::fwrite(out.data(), 1, out.size(), stderr);
 }

@@ -139,8 +139,7 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
           return fail("--max-connections expects a positive number");
         }
       } else if (arg == "--max-connections-per-address") {
-        if (!parse_number(*v, s.max_connections_per_address) ||
-            s.max_connections_per_address < 1) {
+        if (!parse_number(*v, s.max_connections_per_address) || s.max_connections_per_address < 1) {
           return fail("--max-connections-per-address expects a positive number");
         }
       } else if (arg == "--login-failures-per-account") {

@@ -65,10 +65,9 @@ TEST(Settings, ReadsConnectionAndSignInLimits) {
   ASSERT_TRUE(defaults.settings);
   EXPECT_TRUE(defaults.settings->login_throttle);
   EXPECT_EQ(defaults.settings->max_connections, 0u);
-  const auto parsed =
-      parse({"--max-connections", "100", "--max-connections-per-address", "7",
-             "--login-failures-per-account", "3", "--login-failures-per-address", "9",
-             "--login-window", "60", "--no-login-throttle"});
+  const auto parsed = parse({"--max-connections", "100", "--max-connections-per-address", "7",
+                             "--login-failures-per-account", "3", "--login-failures-per-address",
+                             "9", "--login-window", "60", "--no-login-throttle"});
   ASSERT_TRUE(parsed.settings) << parsed.message;
   EXPECT_EQ(parsed.settings->max_connections, 100u);
   EXPECT_EQ(parsed.settings->max_connections_per_address, 7u);

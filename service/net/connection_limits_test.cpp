@@ -33,8 +33,8 @@ TEST(ConnectionLimits, TotalCapLeavesDescriptorsForTheRest) {
   struct Case {
     std::size_t configured, descriptors, expected;
   };
-  for (const auto& c : std::vector<Case>{
-           {0, 64, 32}, {0, 20000, 19936}, {0, 10, 8}, {500, 64, 500}, {0, 0, 8}}) {
+  for (const auto& c :
+       std::vector<Case>{{0, 64, 32}, {0, 20000, 19936}, {0, 10, 8}, {500, 64, 500}, {0, 0, 8}}) {
     EXPECT_EQ(connection_cap(c.configured, c.descriptors), c.expected)
         << c.configured << " / " << c.descriptors;
   }

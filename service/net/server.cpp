@@ -62,10 +62,9 @@ struct Server::State {
     const std::string address = ec ? std::string() : remote.address().to_string();
     auto slot = limits.admit(address);
     if (!slot) {
-      refusals.warn("connection from " + address + " refused: " +
-                    std::to_string(limits.open()) + " open (at most " +
-                    std::to_string(limits.total()) + ", " + std::to_string(limits.per_address()) +
-                    " per address)");
+      refusals.warn("connection from " + address + " refused: " + std::to_string(limits.open()) +
+                    " open (at most " + std::to_string(limits.total()) + ", " +
+                    std::to_string(limits.per_address()) + " per address)");
       socket.close(ec);
       return;
     }

@@ -1,5 +1,7 @@
 #include "store/database.hpp"
 
+#include <stdexcept>
+
 #include "store/migrations.hpp"
 
 namespace vorn::store {
@@ -141,8 +143,45 @@ void Transaction::commit() {
   done_ = true;
 }
 
+namespace {
+
+// A read-only or damaged file would start and answer health checks, then fail (or crash) on the
+// first write; better to say so at start.
+void check_usable(Connection& connection, const std::filesystem::path& file) {
+  if (sqlite3_db_readonly(connection.handle(), "main") == 1) {
+    throw std::runtime_error("the database " + file.string() +
+                             " is read-only; give the service write access to it and its "
+                             "directory");
+  }
+  std::string problems;
+  auto q = connection.query("PRAGMA quick_check");
+  for (int rows = 0; q->step() && rows < 5; ++rows) {
+    const std::string line = q->text(0);
+    if (line == "ok") break;
+    problems += (problems.empty() ? "" : "; ") + line;
+  }
+  if (!problems.empty()) {
+    throw std::runtime_error("the database " + file.string() + " is damaged (" + problems +
+                             "); restore it from a backup or move it aside to start empty");
+  }
+}
+
+}  // namespace
+
 Database::Database(std::filesystem::path file, std::size_t pool_size) : file_(std::move(file)) {
-  auto first = std::make_unique<Connection>(file_);
+  std::unique_ptr<Connection> first;
+  try {
+    first = std::make_unique<Connection>(file_);
+    check_usable(*first, file_);
+  } catch (const DatabaseError& e) {
+    // Failing to open or check (an unreadable header, a page that cannot be read, a file that
+    // cannot be written) says the same as a failed check.
+    const bool read_only = (e.code() & 0xff) == SQLITE_READONLY;
+    throw std::runtime_error("the database " + file_.string() + " cannot be used (" + e.what() +
+                             "); " +
+                             (read_only ? "give the service write access to it and its directory"
+                                        : "restore it from a backup or move it aside"));
+  }
   migrate(*first, all_migrations());
   idle_.push_back(std::move(first));
   for (std::size_t i = 1; i < pool_size; ++i) idle_.push_back(std::make_unique<Connection>(file_));

@@ -27,6 +27,16 @@ class DatabaseError : public std::runtime_error {
   int code_;
 };
 
+// A row that must exist: one just written, or read again under the same transaction. Its
+// absence means the database is damaged or was changed behind the service's back; that is
+// reported as a database error (500) rather than dereferenced.
+template <typename T>
+T required(std::optional<T> row, std::string_view what) {
+  if (!row)
+    throw DatabaseError(SQLITE_CORRUPT, std::string(what) + " is missing from the database");
+  return std::move(*row);
+}
+
 class Connection;
 
 // One execution of a cached statement: binds on construction, resets on destruction.
@@ -115,7 +125,8 @@ class Transaction {
 
 class Database {
  public:
-  // Opens (creating) the file, switches it to WAL and applies pending migrations.
+  // Opens (creating) the file, switches it to WAL and applies pending migrations. Refuses, with
+  // a message saying what to do, a file that cannot be written or fails SQLite's quick check.
   Database(std::filesystem::path file, std::size_t pool_size);
   ~Database();
 

@@ -89,7 +89,7 @@ Enterprise OrganisationRepository::create(const NewEnterprise& input) {
       first_letter(input.name), input.owner_id, input.onboarding_completed ? 1 : 0, now, now);
   const std::int64_t id = db_.last_insert_id();
   set_member(id, input.owner_id, Role::kOwner);
-  return *by_id(id);
+  return required(by_id(id), "the new organisation");
 }
 
 std::optional<Enterprise> OrganisationRepository::by_id(std::int64_t id) {

@@ -56,7 +56,7 @@ User UserRepository::create(const NewUser& user) {
       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       crypto::new_uuid(), user.name, user.email, user.password_hash, user.email_verified_at,
       user.language, user.color, now, now);
-  return *by_id(db_.last_insert_id());
+  return required(by_id(db_.last_insert_id()), "the new user");
 }
 
 void UserRepository::set_password(std::int64_t id, const std::string& password_hash) {

@@ -110,8 +110,8 @@ http::Response exchange_code(ServiceContext& ctx, http::Request& request) {
   users.mark_verified(user->id);
   const std::string token = credentials.issue_token(user->id, ctx.settings.token_lifetime);
   tx.commit();
-  user = users.by_id(user->id);
-  return http::Response::json(sign_in_reply(*user, token));
+  return http::Response::json(
+      sign_in_reply(store::required(users.by_id(user->id), "the signed-in user"), token));
 }
 
 http::Response sign_out(ServiceContext& ctx, http::Request& request) {
@@ -252,7 +252,7 @@ http::Response change_email(ServiceContext& ctx, http::Request& request) {
     if (!e.is_constraint()) throw;
     email_taken(t);
   }
-  user = *users.by_id(user.id);
+  user = store::required(users.by_id(user.id), "the user");
   Mailer{ctx}.verification(user, code, t);
   return http::Response::json(
       {{"success", true}, {"message", t(texts::kEmailChanged)}, {"user", user_json(user)}});

@@ -215,7 +215,7 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
     errors.throw_if_any();
     repo.update(next);
     tx.commit();
-    next = *repo.by_id(next.id);
+    next = store::required(repo.by_id(next.id), "the release");
     return http::Response::json(release_json(next, ctx.settings.public_url));
   });
 
@@ -290,7 +290,9 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
         repo.add_asset({0, id, target, kind, file_name, signature,
                         static_cast<std::int64_t>(file->data.size())});
         tx.commit();
-        return http::Response::json(201, release_json(*repo.by_id(id), ctx.settings.public_url));
+        return http::Response::json(
+            201,
+            release_json(store::required(repo.by_id(id), "the release"), ctx.settings.public_url));
       },
       http::Work::kBlocking);
 }
