@@ -87,7 +87,7 @@ Card CardRepository::create(const NewCard& input) {
         "sort_card, created_at) VALUES (?, ?, ?, ?, ?, ?)",
         id, input.environment_id, input.pipeline_id, input.environment_id, rank, now);
   }
-  return by_id(id).value();
+  return required(by_id(id), "the new card");
 }
 
 std::optional<Card> CardRepository::by_id(std::int64_t id) {

@@ -73,7 +73,7 @@ Environment EnvironmentRepository::create(const NewEnvironment& input) {
       input.photo, input.color, input.permission, input.only_member ? 1 : 0, now, now);
   const std::int64_t id = db_.last_insert_id();
   set_member(id, input.user_id, EnvironmentRole::kOwner);
-  return by_id(id).value();
+  return required(by_id(id), "the new environment");
 }
 
 std::optional<Environment> EnvironmentRepository::by_id(std::int64_t id) {

@@ -25,7 +25,7 @@ Folder FolderRepository::create(std::int64_t enterprise_id, std::optional<std::i
       "INSERT INTO folders (enterprise_id, parent_id, user_id, name, emoji, created_at, "
       "updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)",
       enterprise_id, parent_id, user_id, name, emoji, now, now);
-  return by_id(db_.last_insert_id()).value();
+  return required(by_id(db_.last_insert_id()), "the new folder");
 }
 
 std::optional<Folder> FolderRepository::by_id(std::int64_t id) {

@@ -41,7 +41,7 @@ Pipeline PipelineRepository::create(const NewPipeline& input) {
       "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
       input.enterprise_id, input.environment_id, input.name, input.color, input.photo, rank,
       input.hide ? 1 : 0, now, now);
-  return by_id(db_.last_insert_id()).value();
+  return required(by_id(db_.last_insert_id()), "the new pipeline");
 }
 
 std::optional<Pipeline> PipelineRepository::by_id(std::int64_t id) {
