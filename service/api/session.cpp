@@ -15,4 +15,12 @@ store::User require_user(store::Connection& db, const http::Request& request) {
   return std::move(*user);
 }
 
+http::UploadGate signed_in_uploads(store::Database& database) {
+  return [&database](const http::Request& head) {
+    if (head.bearer_token().empty()) return false;
+    auto db = database.acquire();
+    return store::CredentialRepository(*db).user_of_token(head.bearer_token()).has_value();
+  };
+}
+
 }  // namespace vorn::api

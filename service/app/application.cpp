@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
@@ -17,6 +18,7 @@
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "http/error.hpp"
+#include "http/multipart.hpp"
 #include "push/publish_api.hpp"
 #include "seed/demo.hpp"
 
@@ -88,6 +90,19 @@ std::optional<std::string_view> Application::push_key(std::string_view path) {
   std::string_view key = path.substr(kPrefix.size());
   if (key.find('/') != std::string_view::npos) return std::nullopt;
   return key;
+}
+
+std::size_t Application::body_limit(const http::Request& head) const {
+  const std::size_t ordinary = settings_.body_limit;
+  if (http::multipart_boundary(head.header("content-type")).empty()) return ordinary;
+  const auto match = router_.match(head.method, head.path);
+  if (!match.handler || !match.upload_gate) return ordinary;
+  try {
+    return (*match.upload_gate)(head) ? std::max(ordinary, settings_.upload_limit) : ordinary;
+  } catch (const std::exception& e) {
+    log::error("upload gate of " + head.method + " " + head.path + " failed: " + e.what());
+    return ordinary;
+  }
 }
 
 bool Application::is_blocking(const http::Request& request) const {

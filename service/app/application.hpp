@@ -28,6 +28,9 @@ class Application {
 
   // Answers one request; never throws.
   http::Response handle(http::Request& request);
+  // The largest body to read for a request, given its head: the upload limit for a multipart
+  // body on an upload route whose gate admits the caller, else the ordinary body limit.
+  std::size_t body_limit(const http::Request& head) const;
   // True for requests whose handler blocks for long (password hashing).
   bool is_blocking(const http::Request& request) const;
   // The application key of a push endpoint path "/app/{key}", when the path is one.

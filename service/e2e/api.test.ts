@@ -462,6 +462,26 @@ describe("transport", () => {
     expect((await call(base, "GET", "/api/health")).status).toBe(200);
   });
 
+  it("holds multipart bodies to the ordinary limit off the upload routes and before sign-in", async () => {
+    const boundary = "vorn-probe";
+    const multipart =
+      `--${boundary}\r\nContent-Disposition: form-data; name="file"; filename="a.bin"\r\n\r\n` +
+      "x".repeat(200_000) +
+      `\r\n--${boundary}--\r\n`;
+    const headers = { "Content-Type": `multipart/form-data; boundary=${boundary}` };
+    for (const [path, token] of [
+      ["/api/auth", undefined],
+      ["/api/user", undefined],
+      ["/api/enterprise", demoToken],
+      ["/api/admin/releases", undefined],
+      ["/api/admin/releases", demoToken],
+    ] as const) {
+      const reply = await call(base, "POST", path, { raw: multipart, headers, token });
+      expect(reply.status, `${path} ${token ? "with a user token" : "signed out"}`).toBe(413);
+    }
+    expect((await call(base, "GET", "/api/health")).status).toBe(200);
+  });
+
   it("survives a client that disconnects mid-request and writes nothing", async () => {
     await new Promise<void>((resolve) => {
       const socket = connect(service.port, "127.0.0.1", () => {

@@ -13,6 +13,7 @@ struct Router::Node {
   struct Route {
     Handler handler;
     Work work;
+    UploadGate upload_gate;
   };
   std::map<std::string, Route, std::less<>> handlers;
 };
@@ -36,7 +37,7 @@ std::vector<std::string_view> split_path(std::string_view path) {
   return out;
 }
 
-void Router::add(std::string_view method, std::string_view pattern, Handler handler, Work work) {
+Router::Node* Router::node_for(std::string_view pattern) {
   Node* node = root_.get();
   for (std::string_view segment : split_path(pattern)) {
     if (segment.empty()) throw std::logic_error("empty segment in route " + std::string(pattern));
@@ -58,9 +59,24 @@ void Router::add(std::string_view method, std::string_view pattern, Handler hand
       node = child.get();
     }
   }
-  if (!node->handlers.emplace(std::string(method), Node::Route{std::move(handler), work}).second) {
+  return node;
+}
+
+void Router::add(std::string_view method, std::string_view pattern, Handler handler, Work work) {
+  Node* node = node_for(pattern);
+  if (!node->handlers.emplace(std::string(method), Node::Route{std::move(handler), work, {}})
+           .second) {
     throw std::logic_error("duplicate route " + std::string(method) + " " + std::string(pattern));
   }
+}
+
+void Router::accept_uploads(std::string_view method, std::string_view pattern, UploadGate gate) {
+  auto& handlers = node_for(pattern)->handlers;
+  const auto it = handlers.find(method);
+  if (it == handlers.end()) {
+    throw std::logic_error("no route " + std::string(method) + " " + std::string(pattern));
+  }
+  it->second.upload_gate = std::move(gate);
 }
 
 namespace {
@@ -100,6 +116,7 @@ Router::Match Router::match(std::string_view method, std::string_view path) cons
   if (it != node->handlers.end()) {
     result.handler = &it->second.handler;
     result.work = it->second.work;
+    if (it->second.upload_gate) result.upload_gate = &it->second.upload_gate;
   }
   return result;
 }

@@ -20,6 +20,11 @@ using Handler = std::function<Response(Request&)>;
 // layer runs them off its threads and quick requests keep flowing meanwhile.
 enum class Work { kQuick, kBlocking };
 
+// Whether the caller of an upload route may send a body up to the upload limit. It sees the
+// request's head only (method, path, headers), before any of the body is read; every other
+// request, and an upload whose gate says no, is held to the ordinary body limit.
+using UploadGate = std::function<bool(const Request&)>;
+
 class Router {
  public:
   Router();
@@ -42,10 +47,14 @@ class Router {
     add("DELETE", p, std::move(h), w);
   }
 
+  // Marks a route added before as one that takes multipart uploads, behind the gate.
+  void accept_uploads(std::string_view method, std::string_view pattern, UploadGate gate);
+
   struct Match {
     const Handler* handler = nullptr;  // set when path and method match
     Work work = Work::kQuick;
-    std::vector<std::string> allowed;  // methods of a matching path (for 405)
+    const UploadGate* upload_gate = nullptr;  // set for upload routes
+    std::vector<std::string> allowed;         // methods of a matching path (for 405)
     std::map<std::string, std::string> params;
   };
   Match match(std::string_view method, std::string_view path) const;
@@ -55,6 +64,7 @@ class Router {
 
  private:
   struct Node;
+  Node* node_for(std::string_view pattern);
   std::unique_ptr<Node> root_;
 };
 

@@ -106,5 +106,15 @@ TEST(RouterSetup, ReportsWhichRoutesBlock) {
   EXPECT_EQ(router.match("POST", "/api/nothing").work, Work::kQuick);
 }
 
+TEST(RouterSetup, MarksUploadRoutesOnly) {
+  Router router;
+  router.post("/api/files/{id}", reply("upload"));
+  router.get("/api/files/{id}", reply("read"));
+  router.accept_uploads("POST", "/api/files/{id}", [](const Request&) { return true; });
+  EXPECT_NE(router.match("POST", "/api/files/7").upload_gate, nullptr);
+  EXPECT_EQ(router.match("GET", "/api/files/7").upload_gate, nullptr);
+  EXPECT_THROW(router.accept_uploads("PUT", "/api/files/{id}", nullptr), std::logic_error);
+}
+
 }  // namespace
 }  // namespace vorn::http

@@ -7,7 +7,6 @@
 
 #include "app/application.hpp"
 #include "core/log.hpp"
-#include "http/multipart.hpp"
 #include "net/sessions.hpp"
 
 namespace vorn::net {
@@ -56,10 +55,22 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       slot_.reset();
       return;
     }
-    const std::string content_type(header[bhttp::field::content_type]);
-    const std::size_t limit = http::multipart_boundary(content_type).empty()
-                                  ? app_.settings().body_limit
-                                  : app_.settings().upload_limit;
+    request_ = http::Request();
+    request_.method = std::string(header.method_string());
+    request_.target = std::string(header.target());
+    if (!http::split_target(request_.target, request_.path, request_.query)) {
+      return reply_and_close(400, "Endereço da requisição inválido.");
+    }
+    for (const auto& field : header) {
+      std::string name(field.name_string());
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      request_.headers.emplace_back(std::move(name), std::string(field.value()));
+    }
+    request_.remote = remote_;
+    // Decided on the head alone: only an upload route, for a caller its gate admits, reads more
+    // than the ordinary limit.
+    const std::size_t limit = app_.body_limit(request_);
     parser_->body_limit(limit);
     if (const auto length = parser_->content_length(); length && *length > limit) {
       return reply_and_close(413, "O corpo da requisição é grande demais.");
@@ -90,20 +101,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (ec) return fail_read(ec);
     stream_.expires_never();
     auto raw = parser_->release();
-    http::Request request;
-    request.method = std::string(raw.method_string());
-    request.target = std::string(raw.target());
-    if (!http::split_target(request.target, request.path, request.query)) {
-      return reply_and_close(400, "Endereço da requisição inválido.");
-    }
-    for (const auto& field : raw) {
-      std::string name(field.name_string());
-      std::transform(name.begin(), name.end(), name.begin(),
-                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-      request.headers.emplace_back(std::move(name), std::string(field.value()));
-    }
+    http::Request request = std::move(request_);
     request.body = std::move(raw.body());
-    request.remote = remote_;
     const bool keep_alive = raw.keep_alive();
     const bool head = raw.method() == bhttp::verb::head;
     const unsigned version = raw.version();
@@ -189,6 +188,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<ConnectionLimits::Slot> slot_;  // handed on when the connection upgrades
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  http::Request request_;  // the head of the request being read
   Application& app_;
   SocketDirectory& sockets_;
   BlockingPool& blocking_;

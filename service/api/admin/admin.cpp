@@ -295,6 +295,17 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
             release_json(store::required(repo.by_id(id), "the release"), ctx.settings.public_url));
       },
       http::Work::kBlocking);
+  // Release files may be large; only a signed-in administrator gets to send that much.
+  router.accept_uploads("POST", "/api/admin/releases", [&ctx](const http::Request& head) {
+    if (head.bearer_token().empty()) return false;
+    auto db = ctx.database.acquire();
+    try {
+      require_admin(*db, head);
+      return true;
+    } catch (const http::HttpError&) {
+      return false;
+    }
+  });
 }
 
 }  // namespace vorn::api
