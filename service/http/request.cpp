@@ -26,8 +26,59 @@ std::optional<std::string> Request::query_value(const std::string& name) const {
   return it->second;
 }
 
-nlohmann::json Request::json_body() const {
-  const std::string_view type = header("content-type");
+namespace {
+
+// Well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF) without NUL.
+bool clean_text(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    if (lead == 0) return false;
+    if (lead < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // allowed range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// Every name and text of a body, however deep, is clean text.
+bool clean_value(const nlohmann::json& value) {
+  if (value.is_string()) return clean_text(value.get_ref<const std::string&>());
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items()) {
+      if (!clean_text(key) || !clean_value(item)) return false;
+    }
+  } else if (value.is_array()) {
+    for (const auto& item : value) {
+      if (!clean_value(item)) return false;
+    }
+  }
+  return true;
+}
+
+nlohmann::json parse_body(std::string_view type, const std::string& body) {
   if (type.starts_with("application/x-www-form-urlencoded")) {
     std::map<std::string, std::string> fields;
     if (!parse_form(body, fields)) throw HttpError::bad_request("Malformed form body.");
@@ -39,6 +90,18 @@ nlohmann::json Request::json_body() const {
   nlohmann::json parsed = nlohmann::json::parse(body, nullptr, false);
   if (parsed.is_discarded()) throw HttpError::bad_request("Malformed JSON body.");
   if (!parsed.is_object()) throw HttpError::bad_request("The JSON body must be an object.");
+  return parsed;
+}
+
+}  // namespace
+
+nlohmann::json Request::json_body() const {
+  nlohmann::json parsed = parse_body(header("content-type"), body);
+  // The same check whichever way the body came: form fields are percent-decoded bytes, and JSON
+  // may spell NUL as \u0000.
+  if (!clean_value(parsed)) {
+    throw HttpError::bad_request("The body must be UTF-8 text without NUL characters.");
+  }
   return parsed;
 }
 

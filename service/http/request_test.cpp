@@ -55,6 +55,17 @@ TEST(JsonBody, AcceptsObjectsAndFormsAndRefusesTheRest) {
       {"application/json", "[1,2]", 400},
       {"application/json", "\"text\"", 400},
       {"application/x-www-form-urlencoded", "a=%G1", 400},
+      // One text check for both kinds: UTF-8 without NUL, in names and values.
+      {"application/x-www-form-urlencoded", "name=Jos%C3%A9", 0},
+      {"application/x-www-form-urlencoded", "name=%FF%FE", 400},
+      {"application/x-www-form-urlencoded", "name=a%00b", 400},
+      {"application/x-www-form-urlencoded", "na%FFme=x", 400},
+      {"application/x-www-form-urlencoded", "name=%C3", 400},
+      {"application/json", "{\"name\":\"a\\u0000b\"}", 400},
+      {"application/json", "{\"a\\u0000\":\"x\"}", 400},
+      {"application/json", "{\"name\":\"\xff\xfe\"}", 400},
+      {"application/json", "{\"list\":[{\"deep\":\"a\\u0000\"}]}", 400},
+      {"application/json", "{\"name\":\"\\ud83d\\ude00 ok\"}", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);

@@ -1,5 +1,7 @@
 #include "seed/demo.hpp"
 
+#include <optional>
+
 #include "core/log.hpp"
 #include "core/time.hpp"
 #include "store/organisations.hpp"
@@ -12,10 +14,16 @@ namespace {
 constexpr const char* kManagerEmail = "gerente@vorn.local";
 constexpr const char* kMemberEmail = "membro@vorn.local";
 
-store::User ensure_user(store::UserRepository& users, const auth::PasswordHasher& passwords,
-                        const std::string& name, const std::string& email,
-                        const std::string& password, const std::string& color) {
-  if (auto existing = users.by_email(email)) return *existing;
+// A demo account created now; none when someone already registered the address. Such an
+// account is theirs: it is never adopted into the demo organisation.
+std::optional<store::User> create_user(store::UserRepository& users,
+                                       const auth::PasswordHasher& passwords,
+                                       const std::string& name, const std::string& email,
+                                       const std::string& password, const std::string& color) {
+  if (users.by_email(email)) {
+    log::warn("seed: " + email + " is already registered; it is left out of the demo");
+    return std::nullopt;
+  }
   return users.create(
       {name, email, passwords.hash(password), "pt-BR", color, clock::now_seconds()});
 }
@@ -31,19 +39,20 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
   store::Transaction tx(*db);
   const store::User user = users.create({"Demo Vorn", email, passwords.hash(settings.demo_password),
                                          "pt-BR", "#3B82F6", clock::now_seconds()});
-  const store::User manager = ensure_user(users, passwords, "Gabriela Gerente", kManagerEmail,
-                                          settings.demo_password, "#22C55E");
-  const store::User member = ensure_user(users, passwords, "Marcos Membro", kMemberEmail,
-                                         settings.demo_password, "#F97316");
+  const auto manager = create_user(users, passwords, "Gabriela Gerente", kManagerEmail,
+                                   settings.demo_password, "#22C55E");
+  const auto member = create_user(users, passwords, "Marcos Membro", kMemberEmail,
+                                  settings.demo_password, "#F97316");
   store::OrganisationRepository organisations(*db);
   const store::Enterprise demo = organisations.create(
       {"Vorn Demo", "Organização de demonstração", "", std::nullopt, "#8B5CF6", user.id, true});
-  organisations.set_member(demo.id, manager.id, store::Role::kManager);
-  organisations.set_member(demo.id, member.id, store::Role::kMember);
+  if (manager) organisations.set_member(demo.id, manager->id, store::Role::kManager);
+  if (member) organisations.set_member(demo.id, member->id, store::Role::kMember);
   tx.commit();
   log::info("seed: demo account " + email + " (user " + std::to_string(user.id) +
-            ") owning organisation " + demo.uuid + " with " + kManagerEmail + " (manager) and " +
-            kMemberEmail + " (member)");
+            ") owning organisation " + demo.uuid +
+            (manager ? std::string(" with ") + kManagerEmail + " (manager)" : "") +
+            (member ? std::string(" with ") + kMemberEmail + " (member)" : ""));
 }
 
 }  // namespace vorn::seed
