@@ -1,4 +1,5 @@
 // Card priorities: four Portuguese words, each with its label key and colours.
+import { foldText } from "./values";
 
 export type Priority = "Urgente" | "Alta" | "Média" | "Baixa";
 
@@ -26,14 +27,6 @@ const BY_PLAIN_NAME: Record<string, Priority> = {
   media: "Média",
   baixa: "Baixa",
 };
-
-/** Lower case without accents, for comparisons that ignore both. */
-export function foldText(text: string): string {
-  return text
-    .normalize("NFD")
-    .replace(/[\u0300-\u036f]/g, "")
-    .toLowerCase();
-}
 
 /** "MÉDIA", " media " and "Média" all read "Média"; empty is no priority; unknown stays. */
 export function normalisePriority(value: unknown): string | null {

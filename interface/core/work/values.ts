@@ -73,3 +73,13 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
 export function field(value: unknown, name: string): unknown {
   return isRecord(value) ? value[name] : undefined;
 }
+
+/** Lower case without accents (combining marks U+0300–U+036F), for comparisons ignoring both. */
+export function foldText(text: string): string {
+  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+}
+
+/** Whether `text` contains `query`, ignoring letter case and accents. */
+export function containsFolded(text: string, query: string): boolean {
+  return foldText(text).includes(foldText(query));
+}

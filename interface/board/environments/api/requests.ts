@@ -7,7 +7,13 @@ import {
   readFolderAnswer,
   readFolderTree,
 } from "../../../core/work/environment";
-import type { Environment, EnvironmentRole, Folder, FolderTree } from "../../../core/work/types";
+import type {
+  Environment,
+  EnvironmentRole,
+  Folder,
+  FolderTree,
+  UserSummary,
+} from "../../../core/work/types";
 import { field, isRecord, readId, readNumber } from "../../../core/work/values";
 import type {
   CardSearchPage,
@@ -181,6 +187,18 @@ export async function changeMemberRight(grant: MemberGrant): Promise<string> {
 /** `id` is the member's user id. */
 export function removeEnvironmentMember(userId: number): Promise<unknown> {
   return bodyOf(api.post("/permission-environment/delete", { id: userId }));
+}
+
+/** The organisation's members, for the add-member picker. */
+export async function fetchEnterpriseMembers(enterpriseId: number): Promise<UserSummary[]> {
+  const body = await bodyOf(api.get<unknown>(`/enterprise/all-users/${enterpriseId}`));
+  const users = field(body, "users");
+  const list = Array.isArray(users) ? users : Array.isArray(body) ? body : [];
+  return list.flatMap((user) => {
+    if (!isRecord(user)) return [];
+    const id = readId(user.id);
+    return id === null ? [] : [{ ...user, id } as UserSummary];
+  });
 }
 
 // — Folders —

@@ -1,0 +1,67 @@
+// A "⋯" button with a short list of actions; closes on choice, outside click or Escape.
+import { useEffect, useRef, useState } from "react";
+
+export interface MenuAction {
+  label: string;
+  onSelect: () => void;
+  danger?: boolean;
+}
+
+export function Menu({ label, actions }: { label: string; actions: MenuAction[] }) {
+  const [open, setOpen] = useState(false);
+  const anchor = useRef<HTMLSpanElement>(null);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    const close = (event: Event) => {
+      if (event instanceof KeyboardEvent && event.key !== "Escape") return;
+      if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
+      setOpen(false);
+    };
+    document.addEventListener("mousedown", close);
+    document.addEventListener("keydown", close);
+    return () => {
+      document.removeEventListener("mousedown", close);
+      document.removeEventListener("keydown", close);
+    };
+  }, [open]);
+
+  if (actions.length === 0) return null;
+  return (
+    <span className="menu-anchor env-row-menu" ref={anchor} aria-expanded={open}>
+      <button
+        type="button"
+        className="menu-button"
+        aria-label={label}
+        aria-haspopup="menu"
+        onClick={(event) => {
+          event.preventDefault();
+          event.stopPropagation();
+          setOpen((was) => !was);
+        }}
+      >
+        ⋯
+      </button>
+      {open && (
+        <span className="menu-list" role="menu">
+          {actions.map((action) => (
+            <button
+              key={action.label}
+              type="button"
+              role="menuitem"
+              className={action.danger ? "danger" : undefined}
+              onClick={(event) => {
+                event.preventDefault();
+                event.stopPropagation();
+                setOpen(false);
+                action.onSelect();
+              }}
+            >
+              {action.label}
+            </button>
+          ))}
+        </span>
+      )}
+    </span>
+  );
+}

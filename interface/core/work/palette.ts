@@ -1,0 +1,21 @@
+// The 18-colour palette offered for environments, columns, folders and options.
+export const PALETTE: readonly { name: string; colour: string }[] = [
+  { name: "Orange", colour: "#ea580c" },
+  { name: "Amber", colour: "#d97706" },
+  { name: "Yellow", colour: "#ca8a04" },
+  { name: "Lime", colour: "#65a30d" },
+  { name: "Green", colour: "#16a34a" },
+  { name: "Emerald", colour: "#059669" },
+  { name: "Cyan", colour: "#0891b2" },
+  { name: "Sky", colour: "#0284c7" },
+  { name: "Blue", colour: "#2563eb" },
+  { name: "Indigo", colour: "#4f46e5" },
+  { name: "Violet", colour: "#7c3aed" },
+  { name: "Purple", colour: "#9333ea" },
+  { name: "Fuchsia", colour: "#c026d3" },
+  { name: "Pink", colour: "#db2777" },
+  { name: "Rose", colour: "#e11d48" },
+  { name: "Yellow2", colour: "#fde047" },
+  { name: "Cyan2", colour: "#67e8f9" },
+  { name: "Teal", colour: "#99f6e4" },
+];
