@@ -8,6 +8,7 @@ import { BrowserRouter } from "react-router";
 import { LanguageProvider } from "./i18n/LanguageProvider";
 import { OrganisationLiveEvents } from "./live/OrganisationLiveEvents";
 import { EnterpriseProvider } from "./organisation/EnterpriseProvider";
+import { EnvironmentProvider } from "./environment/EnvironmentProvider";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { AdminAuthProvider } from "../org/admin/AdminAuthProvider";
@@ -40,12 +41,15 @@ export function AppProviders({ children }: { children: ReactNode }) {
                       {/* 10: ChatProvider · 11: NotificationUserProvider */}
                       {/* 12 */}
                       <LanguageProvider>
-                        {/* 13: FolderProvider · 14: EnvironmentProvider */}
-                        {/* 15 */}
-                        <Suspense fallback={<LoadingScreen />}>
-                          {/* 16 */}
-                          <PageFrame>{children}</PageFrame>
-                        </Suspense>
+                        {/* 13: FolderProvider */}
+                        {/* 14 */}
+                        <EnvironmentProvider>
+                          {/* 15 */}
+                          <Suspense fallback={<LoadingScreen />}>
+                            {/* 16 */}
+                            <PageFrame>{children}</PageFrame>
+                          </Suspense>
+                        </EnvironmentProvider>
                       </LanguageProvider>
                     </EnterpriseProvider>
                   </UiStateProvider>

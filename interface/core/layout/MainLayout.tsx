@@ -23,11 +23,15 @@ export interface SidebarState {
 }
 
 export interface MainLayoutSlots {
+  /** Under the sidebar's header: the global search. */
+  sidebarSearch?: (state: SidebarState) => ReactNode;
+  /** The sidebar's body, above the other options: the environments and their folders. */
+  sidebarTree?: (state: SidebarState) => ReactNode;
   /** The sidebar's footer: the organisation switcher with the user menu. */
   sidebarFooter?: (state: SidebarState) => ReactNode;
 }
 
-export default function MainLayout({ sidebarFooter }: MainLayoutSlots) {
+export default function MainLayout({ sidebarSearch, sidebarTree, sidebarFooter }: MainLayoutSlots) {
   const { t } = useTranslation();
   const { user } = useAuth();
   const { enterprise_id: routeEnterprise } = useParams();
@@ -71,6 +75,7 @@ export default function MainLayout({ sidebarFooter }: MainLayoutSlots) {
             {expanded ? "«" : "»"}
           </button>
         </div>
+        <Suspense fallback={null}>{sidebarSearch?.({ expanded })}</Suspense>
         <div className="sidebar-switcher" role="tablist" aria-label="Vorn">
           {SWITCHER_ENTRIES.map(({ entry, labelKey }) => (
             <Tooltip key={entry} label={t(labelKey)}>
@@ -86,7 +91,8 @@ export default function MainLayout({ sidebarFooter }: MainLayoutSlots) {
           ))}
         </div>
         <div className="sidebar-body">
-          {/* The environment tree and, in conversation mode, the conversation list slot in here. */}
+          {/* In conversation mode the conversation list will take the tree's place. */}
+          {expanded && <Suspense fallback={null}>{sidebarTree?.({ expanded })}</Suspense>}
           {expanded && (
             <section className="sidebar-group" aria-label={t("more_options")}>
               <h2>{t("more_options")}</h2>

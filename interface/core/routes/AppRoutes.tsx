@@ -37,11 +37,25 @@ const EnterpriseSwitcher = lazy(() =>
     default: m.EnterpriseSwitcher,
   })),
 );
+const EnvironmentSidebar = lazy(() =>
+  import("../../board/environments/components/EnvironmentSidebar").then((m) => ({
+    default: m.EnvironmentSidebar,
+  })),
+);
+const SidebarSearchButton = lazy(() =>
+  import("../../board/environments/components/GlobalSearchDialog").then((m) => ({
+    default: m.SidebarSearchButton,
+  })),
+);
+const EnvironmentPage = lazy(() => import("../../board/environments/pages/EnvironmentPage"));
+const FolderPage = lazy(() => import("../../board/environments/pages/FolderPage"));
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
 
 const mainLayoutSlots: MainLayoutSlots = {
+  sidebarSearch: ({ expanded }) => <SidebarSearchButton expanded={expanded} />,
+  sidebarTree: () => <EnvironmentSidebar />,
   sidebarFooter: ({ expanded }) => <EnterpriseSwitcher expanded={expanded} />,
 };
 
@@ -141,6 +155,9 @@ export function AppRoutes() {
             </SettingsAdminRoute>
           }
         />
+        <Route path="f/:folder_id" element={<FolderPage />} />
+        {/* The board and its views arrive with the board; until then the environment's page. */}
+        <Route path="e/:environment_id/*" element={<EnvironmentPage />} />
         {/* Unknown pages of an organisation still need a signed-in user. */}
         <Route path="*" element={<NotFoundPage />} />
       </Route>
