@@ -155,6 +155,8 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
 
   // The route names another environment: fetch it; late answers for an old route are ignored.
   useEffect(() => {
+    // Once the user is elsewhere, opening the same broken link again is a new attempt.
+    if (routeUuid === null) redirected.current.clear();
     if (!needsResolution(current.current, routeUuid)) {
       setResolving(false);
       return;

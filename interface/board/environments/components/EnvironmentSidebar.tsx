@@ -4,7 +4,6 @@ import "./environments.css";
 import { useEffect, useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
-import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { onWindowEvent, WINDOW_EVENTS } from "../../../core/live/windowEvents";
 import { readNavMemory, writeNavMemory } from "../../../core/shell/navMemory";
 import { notify } from "../../../core/shell/toast";
@@ -90,10 +89,10 @@ function EnvironmentRow({
   menu: MenuAction[];
 }) {
   const { t } = useTranslation();
-  const { environment: current } = useEnvironmentContext();
+  const { pathname } = useLocation();
   const { open, pathOf } = useOpenEnvironment();
   const prefetch = useHoverPrefetch();
-  const isCurrent = current?.uuid === environment.uuid;
+  const isCurrent = pathname.includes(`/e/${environment.uuid}`);
   return (
     <a
       href={pathOf(environment)}
@@ -111,7 +110,7 @@ function EnvironmentRow({
       <span className="env-row-caret" />
       <EnvironmentAvatar environment={environment} size={20} />
       <span className="env-row-name">{environment.name || t("environment_word")}</span>
-      <Menu label={t("more_options")} actions={menu} />
+      <Menu label={t("more_options")} actions={menu} onRowHover />
     </a>
   );
 }
@@ -178,7 +177,7 @@ export function EnvironmentSidebar() {
           <span className="env-row-caret">{open ? "▾" : "▸"}</span>
           <span aria-hidden>{folder.emoji || "📁"}</span>
           <span className="env-row-name">{folder.name}</span>
-          <Menu label={t("more_options")} actions={folderMenu(folder)} />
+          <Menu label={t("more_options")} actions={folderMenu(folder)} onRowHover />
         </div>
         {open && (
           <>

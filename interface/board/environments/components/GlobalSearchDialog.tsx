@@ -5,7 +5,6 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
-import { useDialog } from "../../../core/shell/DialogProvider";
 import { chipColour } from "../../../core/work/colours";
 import { isEmojiPhoto } from "../../../core/work/environment";
 import type { Environment } from "../../../core/work/types";
@@ -63,10 +62,10 @@ function useCardSearch(enterpriseId: number | null, text: string, enabled: boole
   });
 }
 
-export function GlobalSearchDialog() {
+export function GlobalSearchDialog({ onClose }: { onClose: () => void }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
-  const { closeDialog } = useDialog();
+  const closeDialog = onClose;
   const { handleEnvironmentChange, environment: current } = useEnvironmentContext();
   const { enterpriseId, enterpriseUuid } = useWorkScope();
   const [text, setText] = useState("");
@@ -249,21 +248,39 @@ export function GlobalSearchDialog() {
   );
 }
 
-/** The sidebar header's search button. */
+/**
+ * The sidebar header's search button. The dialog is drawn here rather than by the window's
+ * dialog holder, which sits outside the router and the organisation it needs.
+ */
 export function SidebarSearchButton({ expanded }: { expanded: boolean }) {
   const { t } = useTranslation();
-  const { openDialog } = useDialog();
+  const [open, setOpen] = useState(false);
   return (
-    <button
-      type="button"
-      className={expanded ? "sidebar-search-button" : "icon-button"}
-      aria-label={t("search_text")}
-      title={t("search_text")}
-      data-testid="open-global-search"
-      onClick={() => openDialog({ id: "global-search", content: <GlobalSearchDialog /> })}
-    >
-      <span aria-hidden>🔍</span>
-      {expanded && <span>{t("search_text")}</span>}
-    </button>
+    <>
+      <button
+        type="button"
+        className={expanded ? "sidebar-search-button" : "icon-button"}
+        aria-label={t("search_text")}
+        title={t("search_text")}
+        data-testid="open-global-search"
+        onClick={() => setOpen(true)}
+      >
+        <span aria-hidden>🔍</span>
+        {expanded && <span>{t("search_text")}</span>}
+      </button>
+      {open && (
+        <div
+          className="dialog-backdrop"
+          role="presentation"
+          onMouseDown={(event) => {
+            if (event.target === event.currentTarget) setOpen(false);
+          }}
+        >
+          <div className="dialog" role="dialog" aria-modal="true" aria-label={t("search_text")}>
+            <GlobalSearchDialog onClose={() => setOpen(false)} />
+          </div>
+        </div>
+      )}
+    </>
   );
 }

@@ -45,7 +45,7 @@ export function IconChooser({
           )}
         </div>
       </div>
-      <span>{t("environment_colors")}</span>
+      <span className="field-gap">{t("environment_colors")}</span>
       <div className="swatches" role="group" aria-label={t("environment_colors")}>
         {PALETTE.map(({ name: colourName, colour }) => (
           <button

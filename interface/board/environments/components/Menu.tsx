@@ -7,7 +7,16 @@ export interface MenuAction {
   danger?: boolean;
 }
 
-export function Menu({ label, actions }: { label: string; actions: MenuAction[] }) {
+export function Menu({
+  label,
+  actions,
+  onRowHover = false,
+}: {
+  label: string;
+  actions: MenuAction[];
+  /** In a sidebar row: shown while the row is hovered or focused. */
+  onRowHover?: boolean;
+}) {
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
 
@@ -28,7 +37,11 @@ export function Menu({ label, actions }: { label: string; actions: MenuAction[] 
 
   if (actions.length === 0) return null;
   return (
-    <span className="menu-anchor env-row-menu" ref={anchor} aria-expanded={open}>
+    <span
+      className={onRowHover ? "menu-anchor env-row-menu" : "menu-anchor"}
+      ref={anchor}
+      aria-expanded={open}
+    >
       <button
         type="button"
         className="menu-button"

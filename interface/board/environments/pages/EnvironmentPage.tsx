@@ -21,10 +21,16 @@ import { useWorkScope } from "../hooks/useWorkScope";
 
 const COPIED_MS = 2000;
 
-function IconDialog({ environment }: { environment: Environment }) {
+// Opened through the window's dialog holder, outside this page's providers: it gets its action.
+function IconDialog({
+  environment,
+  changeLook,
+}: {
+  environment: Environment;
+  changeLook: ReturnType<typeof useEnvironmentActions>["changeLook"];
+}) {
   const { t } = useTranslation();
   const { closeDialog } = useDialog();
-  const { changeLook } = useEnvironmentActions();
   const [choice, setChoice] = useState({
     emoji: typeof environment.photo === "string" ? environment.photo : "",
     color: typeof environment.color === "string" ? environment.color : "",
@@ -56,7 +62,7 @@ function EnvironmentHeader({ environment }: { environment: Environment }) {
   const { tree } = useFolderTree();
   const { enterpriseId, enterpriseUuid, sessionRole } = useWorkScope();
   const dialogs = useStructureDialogs(tree);
-  const { edit } = useEnvironmentActions();
+  const { edit, changeLook } = useEnvironmentActions();
   const isFavourite = useFavourites(enterpriseId);
   const canManage = canManageEnvironment(environment, sessionRole);
   const [name, setName] = useState(environment.name);
@@ -102,7 +108,10 @@ function EnvironmentHeader({ environment }: { environment: Environment }) {
         aria-label={t("environment_icons")}
         disabled={!canManage}
         onClick={() =>
-          openDialog({ id: "environment-icon", content: <IconDialog environment={environment} /> })
+          openDialog({
+            id: "environment-icon",
+            content: <IconDialog environment={environment} changeLook={changeLook} />,
+          })
         }
       >
         <EnvironmentAvatar environment={environment} size={34} />
