@@ -17,8 +17,8 @@ vi.mock("../shell/DialogProvider", () => ({
   useDialog: () => ({ openDialog, closeDialog: vi.fn(), activeDialog: null }),
 }));
 vi.mock("../session/AuthProvider", () => ({ useAuth: () => ({ user: { id: 9 }, role: null }) }));
-vi.mock("../../org/enterprise/EnterpriseProvider", () => ({
-  useOptionalEnterpriseContext: () => ({ enterprise: { id: 4, uuid: "ORG" } }),
+vi.mock("../organisation/EnterpriseProvider", () => ({
+  useEnterpriseContext: () => ({ enterprise: { id: 4, uuid: "ORG" } }),
 }));
 
 const { EnvironmentProvider, useEnvironmentContext } = await import("./EnvironmentProvider");

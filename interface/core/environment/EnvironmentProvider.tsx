@@ -22,6 +22,7 @@ import { withDottedNames, type HandlerTable } from "../live/handlerTable";
 import { useEnvironmentWS } from "../live/useLiveScope";
 import { onWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
 import { describe, log } from "../logging";
+import { environmentKeys, environmentMemberKeys, folderKeys } from "../query/keys";
 import { useAuth } from "../session/AuthProvider";
 import { onSignOut } from "../session/signOutHooks";
 import { useDialog } from "../shell/DialogProvider";
@@ -31,7 +32,7 @@ import { readObject, removeKey, writeJson } from "../storage";
 import { fieldVisibilityKey } from "../work/fieldVisibility";
 import type { Environment } from "../work/types";
 import { readId, sameId } from "../work/values";
-import { useOptionalEnterpriseContext } from "../../org/enterprise/EnterpriseProvider";
+import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
 import { fetchEnvironmentByUuid } from "./api";
 import {
   environmentUuidInPath,
@@ -88,8 +89,7 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
   const { pathname } = useLocation();
   const queryClient = useQueryClient();
   const { user } = useAuth();
-  const organisation = useOptionalEnterpriseContext();
-  const enterprise = organisation?.enterprise ?? null;
+  const { enterprise } = useEnterpriseContext();
   const { openDialog, closeDialog } = useDialog();
   const [environment, setEnvironmentState] = useState<Environment | null>(initialEnvironment);
   const [resolving, setResolving] = useState(false);
@@ -237,11 +237,9 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
         "environment.permission.updated": (data) => {
           const changedId = readId(data.environment_id);
           if (changedId === null) return;
-          void queryClient.invalidateQueries({
-            queryKey: ["environment-members", String(changedId)],
-          });
-          void queryClient.refetchQueries({ queryKey: ["folders"] });
-          void queryClient.refetchQueries({ queryKey: ["environments"] });
+          void queryClient.invalidateQueries({ queryKey: environmentMemberKeys.of(changedId) });
+          void queryClient.refetchQueries({ queryKey: folderKeys.all });
+          void queryClient.refetchQueries({ queryKey: environmentKeys.all });
           const isCurrent = sameId(current.current?.id, changedId);
           if (data.role_environment === null && isCurrent && sameId(data.user_id, userId)) {
             notify.error(t(NO_PERMISSION_TOAST), { id: NO_PERMISSION_TOAST });

@@ -8,6 +8,7 @@ import { describe, log } from "../logging";
 import { useAuth } from "../session/AuthProvider";
 import { fetchLastEnterprise } from "../session/api";
 import { useDialog } from "../shell/DialogProvider";
+import { UnavailableNotice } from "../shell/UnavailableNotice";
 import { LoadingScreen } from "../shell/LoadingScreen";
 import { notify } from "../shell/toast";
 import { readObject } from "../storage";
@@ -30,18 +31,6 @@ async function firstThatAnswers(candidates: string[]): Promise<Enterprise | null
     }
   }
   return null;
-}
-
-function UnavailableNotice({ onBack }: { onBack: () => void }) {
-  return (
-    <div className="notice-dialog" data-testid="enterprise-unavailable">
-      <h2>Esta página não está disponível</h2>
-      <p>Você não tem acesso a este link ou ele não funciona.</p>
-      <button type="button" className="button wide" onClick={onBack}>
-        Voltar
-      </button>
-    </div>
-  );
 }
 
 export function EnterpriseRoute({ children }: { children: ReactNode }) {
@@ -96,6 +85,7 @@ export function EnterpriseRoute({ children }: { children: ReactNode }) {
             id: "enterprise-unavailable",
             content: (
               <UnavailableNotice
+                testId="enterprise-unavailable"
                 onBack={() => closeDialog(() => navigate(target, { replace: true }))}
               />
             ),

@@ -76,7 +76,10 @@ export function field(value: unknown, name: string): unknown {
 
 /** Lower case without accents (combining marks U+0300–U+036F), for comparisons ignoring both. */
 export function foldText(text: string): string {
-  return text.normalize("NFD").replace(/[\u0300-\u036f]/g, "").toLowerCase();
+  return text
+    .normalize("NFD")
+    .replace(/[\u0300-\u036f]/g, "")
+    .toLowerCase();
 }
 
 /** Whether `text` contains `query`, ignoring letter case and accents. */

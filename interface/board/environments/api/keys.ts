@@ -1,14 +1,19 @@
-// Query-cache keys of environments and their folders. Ids enter a key as text, so a numeric id
-// and its text can never make two entries.
-type KeyId = number | string;
-const keyId = (id: KeyId) => String(id);
+// Query-cache keys of environments and their folders, built on the core's families (which the
+// live events also invalidate). Ids enter a key as text.
+import {
+  environmentKeys as coreEnvironmentKeys,
+  environmentMemberKeys,
+  folderKeys as coreFolderKeys,
+  keyId,
+  type KeyId,
+} from "../../../core/query/keys";
 
 export const folderTreeKeys = {
-  all: ["folders"] as const,
-  ofEnterprise: (enterpriseId: KeyId) => ["folders", keyId(enterpriseId)] as const,
+  all: coreFolderKeys.all,
+  ofEnterprise: coreFolderKeys.of,
   /** The sidebar tree: folders and root environments. */
   tree: (enterpriseId: KeyId, userId: KeyId) =>
-    ["folders", keyId(enterpriseId), keyId(userId)] as const,
+    [...coreFolderKeys.of(enterpriseId), keyId(userId)] as const,
 };
 
 export const folderKeys = {
@@ -17,8 +22,8 @@ export const folderKeys = {
 };
 
 export const environmentListKeys = {
-  all: ["environments"] as const,
-  ofEnterprise: (enterpriseId: KeyId) => ["environments", keyId(enterpriseId)] as const,
+  all: coreEnvironmentKeys.all,
+  ofEnterprise: coreEnvironmentKeys.of,
   search: (enterpriseId: KeyId, text: string) =>
     ["environmentSearch", keyId(enterpriseId), text] as const,
   byPermission: (minimum: string) => ["environments-by-permission", minimum] as const,
@@ -26,7 +31,7 @@ export const environmentListKeys = {
 
 export const environmentKeys = {
   storage: (environmentId: KeyId) => ["environmentStorage", keyId(environmentId)] as const,
-  members: (environmentId: KeyId) => ["environment-members", keyId(environmentId)] as const,
+  members: environmentMemberKeys.of,
   tags: (environmentId: KeyId) => ["tags", keyId(environmentId)] as const,
   /** The board's cards, invalidated when an environment is opened or changed. */
   pipelineCards: (environmentId: KeyId) => ["pipelines-cards", keyId(environmentId)] as const,

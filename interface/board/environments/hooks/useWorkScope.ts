@@ -1,12 +1,11 @@
 // Who is working where: the signed-in user, the current organisation and what the role allows.
 import { useAuth } from "../../../core/session/AuthProvider";
-import { useOptionalEnterpriseContext } from "../../../org/enterprise/EnterpriseProvider";
-import { useEnterpriseRole } from "../../../org/enterprise/useEnterpriseRole";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { useEnterpriseRole } from "../../../core/organisation/useEnterpriseRole";
 
 export function useWorkScope() {
   const { user, role } = useAuth();
-  const organisation = useOptionalEnterpriseContext();
-  const enterprise = organisation?.enterprise ?? null;
+  const { enterprise } = useEnterpriseContext();
   const enterpriseRole = useEnterpriseRole();
   return {
     userId: user?.id ?? null,
