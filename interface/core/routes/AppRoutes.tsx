@@ -49,6 +49,7 @@ const SidebarSearchButton = lazy(() =>
 );
 const EnvironmentPage = lazy(() => import("../../board/environments/pages/EnvironmentPage"));
 const FolderPage = lazy(() => import("../../board/environments/pages/FolderPage"));
+const EnvironmentsPage = lazy(() => import("../../board/environments/pages/EnvironmentsPage"));
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
@@ -155,6 +156,7 @@ export function AppRoutes() {
             </SettingsAdminRoute>
           }
         />
+        <Route path="settings" element={<EnvironmentsPage />} />
         <Route path="f/:folder_id" element={<FolderPage />} />
         {/* The board and its views arrive with the board; until then the environment's page. */}
         <Route path="e/:environment_id/*" element={<EnvironmentPage />} />

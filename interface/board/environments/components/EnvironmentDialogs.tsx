@@ -14,11 +14,11 @@ import { IconChooser, type IconChoice } from "./IconChooser";
 export const DEFAULT_ENVIRONMENT_COLOUR = "#3b82f6";
 const NEW_COLUMN_COLOUR = "#000000";
 
-function presetColumns(t: (key: string) => string): NewColumn[] {
+function presetColumns(t: (key: string) => string, simple: boolean): NewColumn[] {
   return [
     { name: t("pending_text"), color: "#3b82f6" },
-    { name: t("in_progress"), color: "#22c55e" },
-    { name: t("completed_text"), color: "#ef4444" },
+    { name: t(simple ? "in_progress_column" : "in_progress"), color: "#22c55e" },
+    { name: t(simple ? "delivered_column" : "completed_text"), color: "#ef4444" },
   ];
 }
 
@@ -76,12 +76,15 @@ function ColumnRows({
 export function CreateEnvironmentDialog({
   folders,
   replacing,
+  simple = false,
   onCreate,
   onCreateFolder,
 }: {
   folders: FolderRow[];
   /** Replacement mode: environment only, no folder, with the warning. */
   replacing?: Environment;
+  /** The environments page's dialog: a name and columns only. */
+  simple?: boolean;
   onCreate: (form: EnvironmentForm) => Promise<unknown>;
   onCreateFolder: (name: string, emoji: string) => Promise<unknown>;
 }) {
@@ -89,20 +92,39 @@ export function CreateEnvironmentDialog({
   const { closeDialog } = useDialog();
   const [mode, setMode] = useState<"environment" | "folder">("environment");
   const [name, setName] = useState("");
-  const [icon, setIcon] = useState<IconChoice>({ emoji: "", color: DEFAULT_ENVIRONMENT_COLOUR });
+  const [icon, setIcon] = useState<IconChoice>({
+    emoji: "",
+    color: simple ? "" : DEFAULT_ENVIRONMENT_COLOUR,
+  });
   const [folderId, setFolderId] = useState<number | null>(null);
-  const [columns, setColumns] = useState<NewColumn[]>(() => presetColumns(t));
+  const [columns, setColumns] = useState<NewColumn[]>(() => presetColumns(t, simple));
 
   const save = () => {
     if (name.trim() === "") return;
     closeDialog();
-    void onCreate({ name, photo: icon.emoji, color: icon.color, folderId, columns, replacing });
+    void onCreate({
+      name,
+      photo: icon.emoji,
+      color: icon.color,
+      folderId,
+      columns,
+      replacing,
+      successKey: simple ? "folder_registered_successfully" : undefined,
+    });
   };
 
   return (
     <div className="env-dialog" data-testid="create-environment-dialog">
-      <h2>{t(replacing ? "new_data_base" : "register_environments_or_folders")}</h2>
-      {replacing ? (
+      <h2>
+        {t(
+          simple
+            ? "register_environment"
+            : replacing
+              ? "new_data_base"
+              : "register_environments_or_folders",
+        )}
+      </h2>
+      {simple ? null : replacing ? (
         <p className="warning" role="alert">
           {t("last_environment_warning")}
         </p>
@@ -151,8 +173,10 @@ export function CreateEnvironmentDialog({
               onChange={(event) => setName(event.target.value)}
             />
           </label>
-          <IconChooser name={name} value={icon} onChange={setIcon} />
-          {!replacing && <FolderPicker rows={folders} value={folderId} onChange={setFolderId} />}
+          {!simple && <IconChooser name={name} value={icon} onChange={setIcon} />}
+          {!replacing && !simple && (
+            <FolderPicker rows={folders} value={folderId} onChange={setFolderId} />
+          )}
           <ColumnRows columns={columns} onChange={setColumns} />
           <div className="dialog-actions">
             <button type="button" className="button" onClick={() => closeDialog()}>

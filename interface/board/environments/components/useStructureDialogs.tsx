@@ -17,13 +17,14 @@ export function useStructureDialogs(tree: FolderTree) {
   const folders = useFolderActions();
   const rows = flattenFolders(tree);
 
-  const createEnvironment = (replacing?: Environment) =>
+  const createEnvironment = (replacing?: Environment, simple = false) =>
     openDialog({
       id: "create-environment",
       content: (
         <CreateEnvironmentDialog
           folders={rows}
           replacing={replacing}
+          simple={simple}
           onCreate={(form) => environments.create.mutateAsync(form).catch(() => undefined)}
           onCreateFolder={folders.createRoot}
         />
@@ -42,18 +43,22 @@ export function useStructureDialogs(tree: FolderTree) {
       ),
     });
 
-  const deleteEnvironment = (environment: Environment, afterDelete?: () => void) =>
+  /** The environments page asks its own question and stays where it is. */
+  const deleteEnvironment = (environment: Environment, options: { fromList?: boolean } = {}) =>
     openDialog({
       id: "delete-environment",
       content: (
         <ConfirmDialog
-          title={t("do_you_want_to_delete_the_environment")}
+          title={t(
+            options.fromList
+              ? "do_you_really_want_to_delete_the_environment"
+              : "do_you_want_to_delete_the_environment",
+          )}
           description={environment.name}
           confirmLabel={t("exclude_item")}
           onConfirm={async () => {
-            const outcome = await environments.remove(environment);
+            const outcome = await environments.remove(environment, { stay: options.fromList });
             if (outcome === "last-environment") createEnvironment(environment);
-            if (outcome === "deleted") afterDelete?.();
           }}
         />
       ),
@@ -99,12 +104,20 @@ export function useStructureDialogs(tree: FolderTree) {
       ),
     });
 
-  const deleteFolder = (folder: Folder, afterDelete?: () => void) =>
+  const deleteFolder = (
+    folder: Folder,
+    afterDelete?: () => void,
+    options: { fromList?: boolean } = {},
+  ) =>
     openDialog({
       id: "delete-folder",
       content: (
         <ConfirmDialog
-          title={t("do_you_want_to_delete_the_folder")}
+          title={t(
+            options.fromList
+              ? "do_you_really_want_to_delete_the_folder"
+              : "do_you_want_to_delete_the_folder",
+          )}
           description={folder.name}
           confirmLabel={t("exclude_item")}
           onConfirm={async () => {

@@ -36,6 +36,8 @@ export interface EnvironmentForm {
   columns: NewColumn[];
   /** The organisation's last environment, which this one replaces. */
   replacing?: Environment;
+  /** The success toast's key, when not the sidebar's. */
+  successKey?: string;
 }
 
 export interface EnvironmentEdit {
@@ -94,7 +96,7 @@ export function useEnvironmentActions() {
       log("error", `[environments] create failed: ${describe(failure)}`);
     },
     onSuccess: (created, form) => {
-      notify.success(t("new_database_created_successfully"));
+      notify.success(t(form.successKey ?? "new_database_created_successfully"));
       if (form.replacing && current?.id === form.replacing.id) setEnvironment(null);
       if (form.replacing) navigate(`/c/${enterpriseUuid}/e/${created.uuid}/k`);
     },
@@ -199,7 +201,10 @@ export function useEnvironmentActions() {
    * Deletes an environment (gone from the tree at once). The service refuses to delete the
    * organisation's last environment with 403: the caller then offers to replace it.
    */
-  const remove = async (environment: Environment): Promise<DeleteOutcome> => {
+  const remove = async (
+    environment: Environment,
+    options: { stay?: boolean } = {},
+  ): Promise<DeleteOutcome> => {
     const undo =
       enterpriseId === null
         ? () => {}
@@ -217,7 +222,7 @@ export function useEnvironmentActions() {
     notify.success(t("environment_deleted_successfully"));
     if (current?.id === environment.id) setEnvironment(null);
     invalidateStructure(queryClient, enterpriseId);
-    navigate(`/c/${enterpriseUuid}`);
+    if (!options.stay) navigate(`/c/${enterpriseUuid}`);
     return "deleted";
   };
 
