@@ -1,5 +1,6 @@
 #pragma once
 // What every resource module receives: settings, storage, mail, passwords and the push hub.
+#include "auth/login_throttle.hpp"
 #include "auth/outbox.hpp"
 #include "auth/password.hpp"
 #include "core/settings.hpp"
@@ -18,6 +19,7 @@ struct ServiceContext {
   auth::Outbox& outbox;
   push::Hub& hub;
   ChannelAccess& channels;
+  auth::LoginThrottle& logins;
 
   push::Broadcaster& broadcaster() { return hub.registry(); }
 };

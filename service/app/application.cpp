@@ -50,6 +50,8 @@ Application::Application(Settings settings)
     : settings_(std::move(settings)),
       passwords_(settings_.fast_password_hashing ? auth::HashCost::kMinimum
                                                  : auth::HashCost::kInteractive),
+      logins_({settings_.login_throttle, settings_.login_failures_per_account,
+               settings_.login_failures_per_address, settings_.login_window}),
       cors_(settings_.cors_origins, settings_.cors_loopback_dev),
       static_files_(settings_.web_dir) {
   fs::create_directories(settings_.data_dir);
@@ -63,7 +65,7 @@ Application::Application(Settings settings)
                            load_or_create_push_secret(settings_.data_dir)},
       settings_.activity_timeout);
   context_ = std::make_unique<api::ServiceContext>(
-      api::ServiceContext{settings_, *database_, passwords_, *outbox_, *hub_, channels_});
+      api::ServiceContext{settings_, *database_, passwords_, *outbox_, *hub_, channels_, logins_});
 
   api::register_system(router_, *context_);
   api::register_accounts(router_, *context_);
@@ -125,6 +127,7 @@ http::Response Application::handle(http::Request& request) {
     }
   } catch (const http::HttpError& e) {
     response = http::Response::error(e.status(), e.what(), e.extra());
+    for (const auto& [name, value] : e.headers()) response.set_header(name, value);
   } catch (const store::DatabaseError& e) {
     const bool busy = (e.code() & 0xff) == SQLITE_BUSY || (e.code() & 0xff) == SQLITE_LOCKED;
     log::error("database error on " + request.method + " " + request.path + ": " + e.what());

@@ -39,6 +39,7 @@ class Application {
  private:
   Settings settings_;
   auth::PasswordHasher passwords_;
+  auth::LoginThrottle logins_;
   std::unique_ptr<store::Database> database_;
   std::unique_ptr<auth::Outbox> outbox_;
   std::unique_ptr<push::Hub> hub_;

@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vorn::http {
 
@@ -14,6 +16,12 @@ class HttpError : public std::runtime_error {
   int status() const { return status_; }
   // Fields merged into the reply next to `message` (e.g. `errors`).
   const nlohmann::json& extra() const { return extra_; }
+  // Headers of the reply (e.g. Retry-After).
+  const std::vector<std::pair<std::string, std::string>>& headers() const { return headers_; }
+  HttpError& with_header(std::string name, std::string value) {
+    headers_.emplace_back(std::move(name), std::move(value));
+    return *this;
+  }
 
   static HttpError bad_request(std::string message) { return {400, std::move(message)}; }
   static HttpError unauthorized(std::string message = "Não autenticado.") {
@@ -29,6 +37,7 @@ class HttpError : public std::runtime_error {
  private:
   int status_;
   nlohmann::json extra_;
+  std::vector<std::pair<std::string, std::string>> headers_;
 };
 
 // Field-level validation failures, answered with 422: `message`, `errors` (field → messages) and

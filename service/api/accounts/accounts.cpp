@@ -7,6 +7,7 @@
 #include "api/reply_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
+#include "api/sign_in_throttle.hpp"
 #include "core/log.hpp"
 #include "http/error.hpp"
 #include "http/url.hpp"
@@ -61,19 +62,23 @@ http::Response sign_in(ServiceContext& ctx, http::Request& request) {
   if (!auth::is_well_formed_email(email)) errors.add("email", t(texts::kEmailInvalid));
   if (password.empty()) errors.add("password", t(texts::kPasswordRequired));
   errors.throw_if_any();
+  // Before any hashing: a guessing burst gets cheap refusals.
+  refuse_if_throttled(ctx, email, request, t);
   std::optional<store::User> user;
   {
     auto db = ctx.database.acquire();
     user = store::UserRepository(*db).by_email(email);
   }
-  // Hash work happens without holding a connection; unknown addresses cost the same time.
+  // Hash work happens without holding a connection; unknown addresses cost the same time and
+  // count against the throttle the same way.
   if (!user || password.size() > kMaxPassword) {
     ctx.passwords.verify_dummy(password.substr(0, kMaxPassword));
+    note_sign_in(ctx, email, request, false);
     throw http::HttpError(401, t(texts::kWrongCredentials));
   }
-  if (!ctx.passwords.verify(user->password_hash, password)) {
-    throw http::HttpError(401, t(texts::kWrongCredentials));
-  }
+  const bool correct = ctx.passwords.verify(user->password_hash, password);
+  note_sign_in(ctx, email, request, correct);
+  if (!correct) throw http::HttpError(401, t(texts::kWrongCredentials));
   auto db = ctx.database.acquire();
   store::Transaction tx(*db);
   const std::string requested = supported_language(string_field(body, "lang"));

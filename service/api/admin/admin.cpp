@@ -6,6 +6,7 @@
 #include "api/releases/release_store.hpp"
 #include "api/releases/release_version.hpp"
 #include "api/request_fields.hpp"
+#include "api/sign_in_throttle.hpp"
 #include "core/crypto.hpp"
 #include "core/time.hpp"
 #include "http/error.hpp"
@@ -104,6 +105,8 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
         if (email.empty() || password.empty()) {
           throw http::HttpError(422, "Informe e-mail e senha.");
         }
+        const std::string account = "admin:" + email;
+        refuse_if_throttled(ctx, account, request, Texts("pt-BR"));
         auto db = ctx.database.acquire();
         std::optional<std::pair<Admin, std::string>> found;
         {
@@ -113,11 +116,12 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
         }
         if (!found) {
           ctx.passwords.verify_dummy(password);
+          note_sign_in(ctx, account, request, false);
           throw http::HttpError::unauthorized("Credenciais inválidas.");
         }
-        if (!ctx.passwords.verify(found->second, password)) {
-          throw http::HttpError::unauthorized("Credenciais inválidas.");
-        }
+        const bool correct = ctx.passwords.verify(found->second, password);
+        note_sign_in(ctx, account, request, correct);
+        if (!correct) throw http::HttpError::unauthorized("Credenciais inválidas.");
         const std::string token = crypto::random_token();
         const auto now = clock::now_seconds();
         db->run(
