@@ -33,6 +33,31 @@ std::int64_t id_field(const nlohmann::json& body, const char* name) {
   return 0;
 }
 
+std::optional<std::int64_t> nullable_id_field(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end() || it->is_null()) return std::nullopt;
+  if (it->is_string() &&
+      (it->get_ref<const std::string&>().empty() || it->get_ref<const std::string&>() == "null"))
+    return std::nullopt;
+  return id_field(body, name);
+}
+
+std::optional<bool> flag_field(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end()) return std::nullopt;
+  if (it->is_boolean()) return it->get<bool>();
+  if (it->is_number_integer() || it->is_number_unsigned()) {
+    const auto value = it->get<std::int64_t>();
+    if (value == 0 || value == 1) return value == 1;
+  }
+  if (it->is_string()) {
+    const auto& text = it->get_ref<const std::string&>();
+    if (text == "0" || text == "false") return false;
+    if (text == "1" || text == "true") return true;
+  }
+  return std::nullopt;
+}
+
 bool is_uuid_text(std::string_view text) {
   if (text.size() != 36) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

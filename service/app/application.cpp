@@ -9,12 +9,18 @@
 #include "api/accounts/accounts.hpp"
 #include "api/admin/admin.hpp"
 #include "api/broadcasting/broadcasting.hpp"
+#include "api/cards/cards.hpp"
 #include "api/current_organisation/current_organisation.hpp"
+#include "api/environments/environment_members.hpp"
+#include "api/environments/environments.hpp"
+#include "api/folders/folders.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/organisations/organisations.hpp"
 #include "api/permissions/permissions.hpp"
+#include "api/pipelines/pipelines.hpp"
 #include "api/releases/releases.hpp"
 #include "api/system/system.hpp"
+#include "api/views/views.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "http/error.hpp"
@@ -74,11 +80,18 @@ Application::Application(Settings settings)
   api::register_current_organisation(router_, *context_);
   api::register_onboarding(router_, *context_);
   api::register_broadcasting(router_, *context_);
+  api::register_environments(router_, *context_);
+  api::register_environment_members(router_, *context_);
+  api::register_folders(router_, *context_);
+  api::register_pipelines(router_, *context_);
+  api::register_views(router_, *context_);
+  api::register_cards(router_, *context_);
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);
 
   if (settings_.seed_demo) seed::seed_demo(*database_, passwords_, settings_);
+  if (settings_.seed_bench_cards > 0) seed::seed_bench(*database_, settings_);
   if (!settings_.admin_email.empty()) {
     api::ensure_admin(*context_, settings_.admin_email, settings_.admin_password);
   }

@@ -12,6 +12,7 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
   --data DIR               data directory (database, uploads, outbox, push secret)
   --web DIR                built interface to serve at / (default: the build's interface)
   --seed-demo              create the demo account when it is missing
+  --seed-bench N           also give the demo organisation a board of N cards over 10 columns
   --demo-email EMAIL       address of the demo account (default demo@vorn.local)
   --demo-password TEXT     password of the demo account (default vorn-demo-2026)
   --public-url URL         base address of links in mails (default http://HOST:PORT)
@@ -91,6 +92,12 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
         s.data_dir = std::string(*v);
       } else if (arg == "--web") {
         s.web_dir = std::string(*v);
+      } else if (arg == "--seed-bench") {
+        if (!parse_number(*v, s.seed_bench_cards) || s.seed_bench_cards < 1 ||
+            s.seed_bench_cards > 1000000) {
+          return fail("--seed-bench expects 1 to 1000000");
+        }
+        s.seed_demo = true;
       } else if (arg == "--demo-email") {
         s.demo_email = std::string(*v);
       } else if (arg == "--demo-password") {

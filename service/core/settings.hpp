@@ -15,6 +15,7 @@ struct Settings {
   std::filesystem::path data_dir;
   std::filesystem::path web_dir;
   bool seed_demo = false;
+  std::int64_t seed_bench_cards = 0;  // with --seed-bench N: a board of N cards for benchmarks
   std::string demo_email = "demo@vorn.local";
   std::string demo_password = "vorn-demo-2026";
   // Address that links in mails point to; derived from the listen address when empty.

@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "core/time.hpp"
+#include "seed/demo_work.hpp"
 #include "store/organisations.hpp"
 #include "store/users.hpp"
 
@@ -48,11 +49,25 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
       {"Vorn Demo", "Organização de demonstração", "", std::nullopt, "#8B5CF6", user.id, true});
   if (manager) organisations.set_member(demo.id, manager->id, store::Role::kManager);
   if (member) organisations.set_member(demo.id, member->id, store::Role::kMember);
+  seed_demo_work(*db, {demo.id, user, manager, member});
   tx.commit();
   log::info("seed: demo account " + email + " (user " + std::to_string(user.id) +
             ") owning organisation " + demo.uuid +
             (manager ? std::string(" with ") + kManagerEmail + " (manager)" : "") +
             (member ? std::string(" with ") + kMemberEmail + " (member)" : ""));
+}
+
+void seed_bench(store::Database& database, const Settings& settings) {
+  auto db = database.acquire();
+  const auto owner =
+      store::UserRepository(*db).by_email(auth::normalise_email(settings.demo_email));
+  if (!owner) return;
+  for (const auto& m : store::OrganisationRepository(*db).of_user(owner->id)) {
+    if (m.enterprise.user_id == owner->id) {
+      seed_bench_board(*db, m.enterprise.id, owner->id, settings.seed_bench_cards);
+      return;
+    }
+  }
 }
 
 }  // namespace vorn::seed

@@ -10,4 +10,8 @@ namespace vorn::seed {
 void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
                const Settings& settings);
 
+// With `--seed-bench N`: the demo organisation gets an environment of N cards over 10 columns
+// (once; the demo must exist).
+void seed_bench(store::Database& database, const Settings& settings);
+
 }  // namespace vorn::seed

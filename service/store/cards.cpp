@@ -190,15 +190,15 @@ CardDetails CardRepository::details(const Card& card) {
   }
   {
     auto q = db_.query(
-        "SELECT p.id, e.id, e.name, e.folder_id, f.name, l.id, l.name, l.color, "
+        "SELECT p.id, e.id, e.uuid, e.name, e.folder_id, f.name, l.id, l.name, l.color, "
         "p.default_environment FROM card_pivots p JOIN environments e ON e.id = p.environment_id "
         "JOIN pipelines l ON l.id = p.pipeline_id LEFT JOIN folders f ON f.id = e.folder_id "
         "WHERE p.card_id = ? AND e.deleted_at IS NULL ORDER BY p.id",
         card.id);
     while (q->step()) {
-      d.placements.push_back({q->int64(0), q->int64(1), q->text(2), q->optional_int64(3),
-                              q->optional_text(4), q->int64(5), q->text(6), q->text(7),
-                              q->int64(8)});
+      d.placements.push_back({q->int64(0), q->int64(1), q->text(2), q->text(3),
+                              q->optional_int64(4), q->optional_text(5), q->int64(6), q->text(7),
+                              q->text(8), q->int64(9)});
     }
   }
   {

@@ -220,6 +220,7 @@ struct Card {
 struct PlacementSummary {
   std::int64_t id = 0;
   std::int64_t environment_id = 0;
+  std::string environment_uuid;
   std::string environment_name;
   std::optional<std::int64_t> folder_id;
   std::optional<std::string> folder_name;

@@ -62,8 +62,9 @@ TEST_F(ChannelAuthorisationTest, OrganisationChannelsAreSignedForTheirMembersOnl
       {"outsider", member_channel("outsider"), 403},
       {"owner", member_channel("owner") + ".extra", 403},
       {"owner", e + ".users." + std::to_string(ids["owner"]), 403},
-      // Environment channels are decided by the environments module; none is known yet.
-      {"owner", e + ".environment.1", 403},
+      // Environment channels follow who may see the environment (environments_test); an
+      // unknown one is refused.
+      {"owner", e + ".environment.999999", 403},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.who + " " + c.channel);

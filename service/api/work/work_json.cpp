@@ -318,6 +318,7 @@ json placement_json(const store::PlacementSummary& p) {
       {"environment_id", p.environment_id},
       {"environment",
        {{"id", p.environment_id},
+        {"uuid", p.environment_uuid},
         {"name", p.environment_name},
         {"folder_id", nullable(p.folder_id)},
         {"folder", p.folder_id ? json{{"id", *p.folder_id}, {"name", p.folder_name.value_or("")}}
