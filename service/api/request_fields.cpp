@@ -58,6 +58,14 @@ std::optional<bool> flag_field(const nlohmann::json& body, const char* name) {
   return std::nullopt;
 }
 
+bool is_hex_colour(std::string_view text) {
+  if (text.size() != 4 && text.size() != 7 && text.size() != 9) return false;
+  if (text.front() != '#') return false;
+  for (char c : text.substr(1))
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
 bool is_uuid_text(std::string_view text) {
   if (text.size() != 36) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

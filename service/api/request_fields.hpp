@@ -22,6 +22,8 @@ std::int64_t id_field(const nlohmann::json& body, const char* name);
 std::optional<std::int64_t> nullable_id_field(const nlohmann::json& body, const char* name);
 // A 0/1 flag given as a number, a boolean or a digit text; nothing when absent or unusable.
 std::optional<bool> flag_field(const nlohmann::json& body, const char* name);
+// "#" and 3, 6 or 8 hexadecimal digits.
+bool is_hex_colour(std::string_view text);
 // 8-4-4-4-12 hexadecimal digits.
 bool is_uuid_text(std::string_view text);
 

@@ -5,24 +5,12 @@
 #include <nlohmann/json.hpp>
 
 #include "push/frames.hpp"
+#include "push/recording_subscriber.hpp"
 
 namespace vorn::push {
 namespace {
 
 using nlohmann::json;
-
-class RecordingSubscriber : public Subscriber {
- public:
-  explicit RecordingSubscriber(std::string id) : id_(std::move(id)) {}
-  const std::string& socket_id() const override { return id_; }
-  void deliver(std::shared_ptr<const std::string> frame) override {
-    frames.push_back(json::parse(*frame));
-  }
-  std::vector<json> frames;
-
- private:
-  std::string id_;
-};
 
 class HubTest : public ::testing::Test {
  protected:

@@ -45,10 +45,7 @@ std::string invalid(const Texts& t, std::string_view field) {
   return t(organisation_texts::kInvalidField, {{"field", field}});
 }
 
-bool is_colour(const std::string& text) {
-  static const std::regex kColour("#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})");
-  return text.empty() || std::regex_match(text, kColour);
-}
+bool is_colour(const std::string& text) { return text.empty() || is_hex_colour(text); }
 
 // The folder path of an environment for its header: entries `id`, `name`, `type` "FOLDER".
 json breadcrumb(store::Connection& db, std::optional<std::int64_t> folder_id) {

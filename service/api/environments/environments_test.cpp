@@ -10,6 +10,7 @@
 #include "api/live/live_events.hpp"
 #include "api/work/card_history.hpp"
 #include "app/application_fixture.hpp"
+#include "push/recording_subscriber.hpp"
 #include "store/cards.hpp"
 #include "store/organisations.hpp"
 #include "store/pipelines.hpp"
@@ -18,19 +19,6 @@ namespace vorn {
 namespace {
 
 using nlohmann::json;
-
-class RecordingSubscriber : public push::Subscriber {
- public:
-  explicit RecordingSubscriber(std::string id) : id_(std::move(id)) {}
-  const std::string& socket_id() const override { return id_; }
-  void deliver(std::shared_ptr<const std::string> frame) override {
-    frames.push_back(json::parse(*frame));
-  }
-  std::vector<json> frames;
-
- private:
-  std::string id_;
-};
 
 // Everyone who can call: the demo organisation's owner and manager; members of it holding each
 // environment right in the private environment "Alvo"; a member of it without access ("membro");
@@ -394,8 +382,8 @@ TEST_F(EnvironmentsTest, FoldersFormATreeWithoutCycles) {
 }
 
 TEST_F(EnvironmentsTest, BroadcastsSkipTheActingWindowAndHidePrivateEnvironments) {
-  auto acting = std::make_shared<RecordingSubscriber>("1.1");
-  auto other = std::make_shared<RecordingSubscriber>("2.2");
+  auto acting = std::make_shared<push::RecordingSubscriber>("1.1");
+  auto other = std::make_shared<push::RecordingSubscriber>("2.2");
   const std::string channel = "private-enterprise." + demo_path();
   app->hub().registry().subscribe(channel, acting);
   app->hub().registry().subscribe(channel, other);
@@ -414,7 +402,7 @@ TEST_F(EnvironmentsTest, BroadcastsSkipTheActingWindowAndHidePrivateEnvironments
 }
 
 TEST_F(EnvironmentsTest, HistoryLinesReachEveryWindowOfTheCardsEnvironments) {
-  auto window = std::make_shared<RecordingSubscriber>("1.1");
+  auto window = std::make_shared<push::RecordingSubscriber>("1.1");
   auto db = app->database().acquire();
   const auto pipeline =
       store::PipelineRepository(*db).create({demo_id, target["id"], "Coluna", "#000000"});

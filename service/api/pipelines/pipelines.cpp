@@ -1,7 +1,5 @@
 #include "api/pipelines/pipelines.hpp"
 
-#include <regex>
-
 #include "api/environments/environment_access.hpp"
 #include "api/environments/environment_texts.hpp"
 #include "api/organisations/organisation_texts.hpp"
@@ -37,14 +35,13 @@ http::Response create(ServiceContext& ctx, http::Request& request) {
   const EnvironmentAccess a = require_environment(
       *db, user, request, store::EnvironmentRepository(*db).by_id(environment_id));
   require_right(a, store::EnvironmentRole::kCompleteAccess, user);
-  static const std::regex kColour("#([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})");
   const std::string name = trimmed(string_field(body, "name"));
   const std::string color = trimmed(string_field(body, "color"));
   const std::string photo = trimmed(string_field(body, "photo"));
   const std::int64_t enterprise_id = id_field(body, "enterprise_id");
   http::ValidationErrors errors;
   if (name.size() > kMaxName) errors.add("name", invalid("name"));
-  if (!color.empty() && !std::regex_match(color, kColour)) errors.add("color", invalid("color"));
+  if (!color.empty() && !is_hex_colour(color)) errors.add("color", invalid("color"));
   if (photo.size() > 255) errors.add("photo", invalid("photo"));
   if (enterprise_id != 0 && enterprise_id != a.environment.enterprise_id)
     errors.add("enterprise_id", invalid("enterprise_id"));
