@@ -15,7 +15,13 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import { repoRoot, startService, type RunningService } from "../../e2e-support/service";
+import {
+  ADMIN,
+  makeSigningKey,
+  startReleaseService,
+  type SigningKey,
+} from "../../e2e-support/releases";
+import { repoRoot, type RunningService } from "../../e2e-support/service";
 import {
   endHostWindows,
   HostDriver,
@@ -27,7 +33,6 @@ import {
   visibleWindows,
 } from "./harness";
 
-const ADMIN = { email: "admin@vorn.local", password: "admin-pass-e2e" };
 const BUILD_ROOT = join(repoRoot, "build/e2e-update");
 
 function run(command: string, args: string[], cwd = repoRoot): string {
@@ -38,10 +43,10 @@ function run(command: string, args: string[], cwd = repoRoot): string {
   return result.stdout;
 }
 
-/** A host of `version` that trusts `publicKeyFile`; answers the program's path. */
-function buildHost(version: string, publicKeyFile: string): string {
+/** A host of `version` that trusts `key`; answers the program's path. */
+function buildHost(version: string, trusted: SigningKey): string {
   const dir = join(BUILD_ROOT, version);
-  const key = readFileSync(publicKeyFile).toString("base64");
+  const key = trusted.setting;
   run("cmake", [
     "-S",
     repoRoot,
@@ -56,13 +61,6 @@ function buildHost(version: string, publicKeyFile: string): string {
   ]);
   run("cmake", ["--build", dir, "-j2", "--target", "vorn"]);
   return join(dir, "bin", "vorn");
-}
-
-function makeKey(dir: string, name: string): { pub: string; key: string } {
-  const pub = join(dir, `${name}.pub`);
-  const key = join(dir, `${name}.key`);
-  run("minisign", ["-G", "-W", "-f", "-p", pub, "-s", key]);
-  return { pub, key };
 }
 
 /** The signed update archive of an application directory holding `program` (a path or a script). */
@@ -84,21 +82,6 @@ function updateArchive(
     `vorn ${name}`,
   ]).trim();
   return { archive, signature };
-}
-
-async function startServiceWhenFree(): Promise<RunningService> {
-  process.env.VORN_ADMIN_PASSWORD = ADMIN.password;
-  for (;;) {
-    try {
-      return await startService({
-        extraArgs: ["--admin-email", ADMIN.email, "--fast-password-hashing"],
-      });
-    } catch (error) {
-      // Another run holds the port the built interface talks to: wait for it.
-      if (!String(error).includes("Address already in use")) throw error;
-      await new Promise((r) => setTimeout(r, 2000));
-    }
-  }
 }
 
 async function adminToken(service: RunningService): Promise<string> {
@@ -188,16 +171,18 @@ describe("self-update", () => {
   let good = { archive: "", signature: "" };
   let foreign = { archive: "", signature: "" };
   let broken = { archive: "", signature: "" };
+  let trusted: SigningKey;
+  let other: SigningKey;
   let bus: SessionBus;
   let home: HostHome;
   let service: RunningService | undefined;
 
   beforeAll(async () => {
     work = mkdtempSync(join(tmpdir(), "vorn-update-e2e-"));
-    const trusted = makeKey(work, "trusted");
-    const other = makeKey(work, "other");
-    host102 = buildHost("1.0.2", trusted.pub);
-    const host103 = buildHost("1.0.3", trusted.pub);
+    trusted = makeSigningKey(work, "trusted");
+    other = makeSigningKey(work, "other");
+    host102 = buildHost("1.0.2", trusted);
+    const host103 = buildHost("1.0.3", trusted);
     good = updateArchive(work, host103, trusted.key, "good");
     foreign = updateArchive(work, host103, other.key, "foreign");
     broken = updateArchive(work, { script: "#!/bin/sh\nexit 3\n" }, trusted.key, "broken");
@@ -226,7 +211,7 @@ describe("self-update", () => {
   }
 
   it("a critical release published in the console installs itself and relaunches as 1.0.3", async () => {
-    service = await startServiceWhenFree();
+    service = await startReleaseService(trusted);
     try {
       await addDraft(service, "1.0.3", good, true);
       await publishInConsole(service, "1.0.3");
@@ -249,7 +234,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("an ordinary release waits in the banner; applying it relaunches as 1.0.3", async () => {
-    service = await startServiceWhenFree();
+    service = await startReleaseService(trusted);
     const driverHome = isolatedHome(bus.address);
     const driver = await HostDriver.start(driverHome);
     try {
@@ -289,7 +274,9 @@ describe("self-update", () => {
   }, 180_000);
 
   it("a release signed with another key leaves the installation untouched", async () => {
-    service = await startServiceWhenFree();
+    // A service set up with another key than the one the hosts were built with: it takes the
+    // upload, the host must still refuse it.
+    service = await startReleaseService(other);
     try {
       const id = await addDraft(service, "1.0.3", foreign, true);
       await publishDirectly(service, id);
@@ -310,7 +297,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("a release whose program exits at once is rolled back: the user stays on 1.0.2, working", async () => {
-    service = await startServiceWhenFree();
+    service = await startReleaseService(trusted);
     try {
       const id = await addDraft(service, "1.0.3", broken, true);
       await publishDirectly(service, id);
@@ -341,7 +328,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("a host started from a shared folder shows the update in the banner and touches nothing", async () => {
-    service = await startServiceWhenFree();
+    service = await startReleaseService(trusted);
     const driverHome = isolatedHome(bus.address);
     const driver = await HostDriver.start(driverHome);
     const shared = join(work, "shared-bin");

@@ -1,40 +1,38 @@
 // The release console in Chromium against the real service: its own sign-in and guard, the
 // releases list and publishing a draft.
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import { startService, type RunningService } from "../../e2e-support/service";
-
-const ADMIN = { email: "admin@vorn.local", password: "admin-pass-e2e" };
-
-async function startServiceWhenFree(): Promise<RunningService> {
-  process.env.VORN_ADMIN_PASSWORD = ADMIN.password;
-  for (;;) {
-    try {
-      return await startService({
-        extraArgs: ["--admin-email", ADMIN.email, "--fast-password-hashing"],
-      });
-    } catch (error) {
-      // Another run holds the port the built interface talks to: wait for it.
-      if (!String(error).includes("Address already in use")) throw error;
-      await new Promise((r) => setTimeout(r, 2000));
-    }
-  }
-}
+import {
+  ADMIN,
+  makeSigningKey,
+  signFile,
+  startReleaseService,
+  type SigningKey,
+} from "../../e2e-support/releases";
+import type { RunningService } from "../../e2e-support/service";
 
 describe("release console", () => {
   let service: RunningService;
   let browser: Browser;
   let page: Page;
+  let work = "";
+  let key: SigningKey;
 
   beforeAll(async () => {
-    service = await startServiceWhenFree();
+    work = mkdtempSync(join(tmpdir(), "vorn-console-e2e-"));
+    key = makeSigningKey(work, "update");
+    service = await startReleaseService(key);
     browser = await launchChromium();
     page = await browser.newPage();
   });
   afterAll(async () => {
     await browser?.close();
     await service?.stop();
+    rmSync(work, { recursive: true, force: true });
   });
 
   async function signIn(password: string) {
@@ -60,10 +58,12 @@ describe("release console", () => {
 
   it("offers Publicar only for drafts with files, and publishes after confirmation", async () => {
     const token = await page.evaluate(() => localStorage.getItem("vorn_admin_token"));
+    const archive = join(work, "vorn-1.0.3.tar.gz");
+    writeFileSync(archive, new Uint8Array(1536 * 1024));
     const form = new FormData();
     form.set("version", "1.0.3");
     form.set("target", "linux-x86_64");
-    form.set("signature", "c2lnbmF0dXJl");
+    form.set("signature", signFile(archive, key));
     form.set("file", new Blob([new Uint8Array(1536 * 1024)]), "vorn.tar.gz");
     const added = await fetch(`${service.url}/api/admin/releases`, {
       method: "POST",
@@ -79,6 +79,22 @@ describe("release console", () => {
     await row.getByRole("button", { name: "Download" }).click();
     await page.getByRole("menu").getByText("Linux (x86_64)").waitFor();
     await page.getByRole("menu").getByText("1.5 MB").waitFor();
+    // A draft's file is not public: the console's link carries a short-lived signature.
+    await page.evaluate(() => {
+      const opened: string[] = [];
+      Object.assign(window, { opened });
+      window.open = (url?: string | URL) => {
+        opened.push(String(url));
+        return null;
+      };
+    });
+    await page.getByRole("menu").getByText("Linux (x86_64)").click();
+    const link = await page.evaluate(
+      () => (window as unknown as { opened: string[] }).opened[0] ?? "",
+    );
+    expect(link).toMatch(/\/api\/releases\/assets\/\d+\/download\?expires=\d+&signature=/);
+    expect((await fetch(link)).status).toBe(200);
+    expect((await fetch(link.slice(0, link.indexOf("?")))).status).toBe(404);
 
     await row.getByRole("button", { name: "Publicar" }).click();
     await page.getByRole("heading", { name: "Publicar versão 1.0.3?" }).waitFor();

@@ -36,6 +36,10 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
   --restore-days N         days a deleted organisation stays restorable (default 30)
   --fast-password-hashing  cheapest argon2id cost, for test runs only
   --verbose                log every request
+  --admin-email EMAIL      create the release-console administrator (or give it a new password);
+                           the password is read from VORN_ADMIN_PASSWORD
+  --update-public-key KEY  minisign public key (base64 of the .pub file) uploaded release files
+                           must be signed with (default: the key the desktop host is built with)
 )";
 
 template <typename T>
@@ -51,6 +55,9 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
   ParsedSettings result;
   Settings s;
   s.web_dir = default_web_dir;
+#ifdef VORN_UPDATE_PUBKEY
+  s.update_public_key = VORN_UPDATE_PUBKEY;
+#endif
   auto fail = [&](std::string message) {
     result.message = std::move(message) + "\n" + std::string(kUsage);
     return result;
@@ -109,6 +116,9 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
           return fail("--admin-email needs VORN_ADMIN_PASSWORD (8 characters or more)");
         }
         s.admin_password = password;
+      } else if (arg == "--update-public-key") {
+        s.update_public_key = std::string(*v);
+        if (s.update_public_key.empty()) return fail("--update-public-key must not be empty");
       } else if (arg == "--public-url") {
         s.public_url = std::string(*v);
       } else if (arg == "--push-key") {

@@ -49,6 +49,10 @@ struct Settings {
   // environment (VORN_ADMIN_PASSWORD), never from the command line.
   std::string admin_email;
   std::string admin_password;
+  // Minisign public key (base64 of the .pub file) that uploaded release files must be signed
+  // with; the command line defaults to the key the desktop host is built with. Empty: only the
+  // signature's form is checked.
+  std::string update_public_key;
 };
 
 // Parses the command line; on a bad option answers the message to print (and no settings).

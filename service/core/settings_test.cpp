@@ -58,6 +58,10 @@ TEST(Settings, ReadsOptionsAndRefusesBadOnes) {
     EXPECT_FALSE(result.message.empty());
   }
   EXPECT_TRUE(parse({"--help"}).help);
+  // Every option the service takes is in the help text.
+  for (const char* option : {"--admin-email", "--update-public-key", "--seed-demo", "--verbose"}) {
+    EXPECT_NE(parse({"--help"}).message.find(option), std::string::npos) << option;
+  }
 }
 
 TEST(Settings, ReadsConnectionAndSignInLimits) {

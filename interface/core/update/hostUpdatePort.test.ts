@@ -26,9 +26,9 @@ describe("hostUpdatePort.isCritical", () => {
         }),
     );
     vi.stubGlobal("fetch", fetchMock);
-    await expect(hostUpdatePort.isCritical()).resolves.toBe(critical);
+    await expect(hostUpdatePort.isCritical("1.0.3+build.1")).resolves.toBe(critical);
     const [url, init] = fetchMock.mock.calls[0];
-    expect(url).toMatch(/\/api\/releases\/latest$/);
+    expect(url).toMatch(/\/api\/releases\/latest\?version=1\.0\.3%2Bbuild\.1$/);
     // The plain fetch of the web view: no bearer token, no scope headers.
     expect(init?.headers).toEqual({ Accept: "application/json" });
   });

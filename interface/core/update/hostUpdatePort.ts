@@ -14,9 +14,11 @@ export const hostUpdatePort: UpdatePort = {
   insideHost: isInsideHost,
   installId: getInstallId,
   check: (headers) => invoke<UpdateOffer | null>("plugin:updater|check", { headers }),
-  async isCritical() {
-    // The web view's plain fetch: no bearer token and no scope headers.
-    const response = await fetch(`${config.apiBaseUrl}/releases/latest`, {
+  async isCritical(version) {
+    // The web view's plain fetch: no bearer token and no scope headers. The offered version is
+    // named, since the newest release may not be the one offered to this platform or bucket.
+    const query = new URLSearchParams({ version });
+    const response = await fetch(`${config.apiBaseUrl}/releases/latest?${query}`, {
       headers: { Accept: "application/json" },
     });
     if (!response.ok) return false;

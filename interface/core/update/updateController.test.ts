@@ -28,7 +28,7 @@ function fakePort(options: FakeOptions = {}) {
         ? { rid: 1, version: "1.0.3", body: "notas" }
         : options.offer;
     }),
-    isCritical: vi.fn(async () => {
+    isCritical: vi.fn(async (_version: string) => {
       if (options.critical instanceof Error) throw options.critical;
       return options.critical ?? false;
     }),
@@ -105,6 +105,7 @@ describe("UpdateController.checkAndDownload", () => {
     });
     await new UpdateController(port).checkAndDownload();
     expect(port.check).toHaveBeenCalledWith([["X-Vorn-Install-Id", "0123456789abcdef"]]);
+    expect(port.isCritical).toHaveBeenCalledWith("1.0.3");
     expect(lines).toEqual([
       "info [useDesktopUpdate] checkAndDownload chamado",
       "info [useDesktopUpdate] pegando installId",

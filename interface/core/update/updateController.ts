@@ -47,8 +47,8 @@ export interface UpdatePort {
   insideHost(): boolean;
   installId(): Promise<string>;
   check(headers: [string, string][]): Promise<UpdateOffer | null>;
-  /** The service's word on the newest release; any failure counts as not critical. */
-  isCritical(): Promise<boolean>;
+  /** The service's word on the offered release; any failure counts as not critical. */
+  isCritical(version: string): Promise<boolean>;
   /** Resolves with the resource id of the verified bytes. */
   download(offer: UpdateOffer, onEvent: (event: DownloadEvent) => void): Promise<number>;
   /** Installs; the host lets go of the offer and the bytes afterwards. */
@@ -144,7 +144,7 @@ export class UpdateController {
         });
         return;
       }
-      const isCritical = await port.isCritical().catch(() => false);
+      const isCritical = await port.isCritical(offer.version).catch(() => false);
       port.log("info", `${TAG} is_critical: ${isCritical}`);
 
       this.offer = offer;

@@ -74,7 +74,7 @@ export function AdminAuthProvider({ children }: { children: ReactNode }) {
   }, []);
 
   const logout = useCallback(async () => {
-    if (storedAdminToken() ?? localStorage.getItem("vorn_admin_token")) {
+    if (storedAdminToken()) {
       await adminApi.logout().catch(() => undefined);
     }
     clearAdminSession();

@@ -59,7 +59,8 @@ export default function AdminReleasesPage() {
                 ))}
               </tr>
             ))}
-          {releases.isError && (
+          {/* A failed re-read keeps the list it has; the error row is for having none. */}
+          {releases.isError && !releases.data && (
             <tr>
               <td colSpan={COLUMNS.length}>
                 Falha ao carregar releases.{" "}
@@ -131,7 +132,35 @@ function ReleaseRow({
   );
 }
 
-const PLATFORM_ICONS = { darwin: "", linux: "🐧", other: "⊞" } as const;
+/** Outline icons drawn here: font glyphs (such as Apple's private-use logo) show as boxes elsewhere. */
+function PlatformIcon({ family }: { family: "darwin" | "linux" | "other" }) {
+  const paths = {
+    // a laptop
+    darwin: "M5 6.5A1.5 1.5 0 0 1 6.5 5h11A1.5 1.5 0 0 1 19 6.5V15H5zM3 17h18l-1 2H4z",
+    // a terminal prompt
+    linux: "M4 5h16v14H4zM7.5 9.5 10 12l-2.5 2.5M12 15h4",
+    // a window
+    other: "M4 5h16v14H4zM4 9h16M12 9v10",
+  } as const;
+  return (
+    <svg
+      className="admin-platform-icon"
+      data-platform={family}
+      viewBox="0 0 24 24"
+      width="16"
+      height="16"
+      aria-hidden="true"
+    >
+      <path
+        d={paths[family]}
+        fill="none"
+        stroke="currentColor"
+        strokeWidth="1.6"
+        strokeLinejoin="round"
+      />
+    </svg>
+  );
+}
 
 function DownloadMenu({ release }: { release: Release }) {
   const [open, setOpen] = useState(false);
@@ -169,7 +198,7 @@ function DownloadMenu({ release }: { release: Release }) {
                 setOpen(false);
               }}
             >
-              <span aria-hidden="true">{PLATFORM_ICONS[platformFamily(asset.target)]}</span>
+              <PlatformIcon family={platformFamily(asset.target)} />
               <span>{platformLabel(asset.target)}</span>
               <span className="admin-badge">{asset.kind}</span>
               <span className="admin-muted">{formatSize(asset.file_size)}</span>

@@ -20,7 +20,9 @@ describe("administrator session", () => {
   it.each([
     { token: "t", expires: "2026-12-15T10:00:01Z", kept: true },
     { token: "t", expires: "2026-12-15T10:00:00Z", kept: false },
-    { token: "t", expires: "2026-12-14T10:00:00.000000Z", kept: false },
+    // The service's own form, six fractional digits: read, not merely refused.
+    { token: "t", expires: "2026-12-15T10:00:01.000000Z", kept: true },
+    { token: "t", expires: "2026-12-15T09:59:59.999999Z", kept: false },
     { token: "t", expires: "garbage", kept: false },
     { token: "", expires: "2027-01-01T00:00:00Z", kept: false },
   ])("token expiring $expires is kept: $kept", ({ token, expires, kept }) => {
@@ -39,6 +41,7 @@ describe("console client", () => {
 
   it("sends the administrator token and JSON headers, no user or scope headers", async () => {
     localStorage.setItem(ADMIN_TOKEN_KEY, "admin-token");
+    localStorage.setItem(ADMIN_EXPIRES_KEY, "2099-01-01T00:00:00.000000Z");
     localStorage.setItem("token", "user-token");
     const fetchSpy = answer(200, { data: [] });
     await adminRequest("GET", "/admin/releases");
@@ -72,6 +75,30 @@ describe("console client", () => {
       expect(error.status).toBe(401);
       expect(error.message).toBe("Sessão inválida ou expirada.");
     }
+  });
+
+  it("never calls the service with an expired token: the session ends instead", async () => {
+    localStorage.setItem(ADMIN_TOKEN_KEY, "admin-token");
+    localStorage.setItem(ADMIN_EXPIRES_KEY, "2020-01-01T00:00:00.000000Z");
+    const fetchSpy = answer(200, { data: [] });
+    const signedOut = vi.fn();
+    const stop = onAdminSignedOut(signedOut);
+    await expect(adminRequest("GET", "/admin/releases")).rejects.toMatchObject({ status: 401 });
+    stop();
+    expect(fetchSpy).not.toHaveBeenCalled();
+    expect(signedOut).toHaveBeenCalledTimes(1);
+    expect(localStorage.getItem(ADMIN_TOKEN_KEY)).toBeNull();
+    expect(localStorage.getItem(ADMIN_EXPIRES_KEY)).toBeNull();
+  });
+
+  it("signs in again past an expired token, without sending it", async () => {
+    localStorage.setItem(ADMIN_TOKEN_KEY, "old-token");
+    localStorage.setItem(ADMIN_EXPIRES_KEY, "2020-01-01T00:00:00.000000Z");
+    const fetchSpy = answer(200, { token: "new" });
+    await adminRequest("POST", "/admin/auth/login", { email: "a@b.c", password: "x" });
+    const [, init] = fetchSpy.mock.calls[0];
+    expect(init?.headers).not.toHaveProperty("Authorization");
+    expect(localStorage.getItem(ADMIN_TOKEN_KEY)).toBeNull();
   });
 });
 

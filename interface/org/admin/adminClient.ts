@@ -1,7 +1,7 @@
 // The console's own service client: the API base URL, JSON headers and the administrator's
 // bearer token; no user token and no scope headers. A 401 ends the console session.
 import { config } from "../../core/config";
-import { ADMIN_TOKEN_KEY, clearAdminSession } from "./adminSession";
+import { clearAdminSession, hasStoredAdminToken, storedAdminToken } from "./adminSession";
 
 export class AdminRequestError extends Error {
   constructor(
@@ -13,6 +13,8 @@ export class AdminRequestError extends Error {
     this.name = "AdminRequestError";
   }
 }
+
+const LOGIN_PATH = "/admin/auth/login";
 
 type SignedOutListener = () => void;
 const signedOutListeners = new Set<SignedOutListener>();
@@ -48,8 +50,18 @@ export async function adminRequest<T>(
     "Content-Type": "application/json",
     Accept: "application/json",
   };
-  const token = localStorage.getItem(ADMIN_TOKEN_KEY);
-  if (token) headers.Authorization = `Bearer ${token}`;
+  const token = storedAdminToken();
+  if (token) {
+    headers.Authorization = `Bearer ${token}`;
+  } else if (hasStoredAdminToken()) {
+    // An expired token is never sent: the session ends here, as a 401 would end it. Signing in
+    // again goes on without it.
+    if (path !== LOGIN_PATH) {
+      handleUnauthorized(Date.now());
+      throw new AdminRequestError(401, "Sessão expirada.");
+    }
+    clearAdminSession();
+  }
   const response = await fetch(url, {
     method,
     headers,

@@ -11,6 +11,11 @@ export function storedAdminToken(now: number = Date.now()): string | null {
   return token;
 }
 
+/** A token is stored, live or not (an expired one must still be cleared). */
+export function hasStoredAdminToken(): boolean {
+  return Boolean(localStorage.getItem(ADMIN_TOKEN_KEY));
+}
+
 export function storeAdminSession(token: string, expiresAt: string): void {
   localStorage.setItem(ADMIN_TOKEN_KEY, token);
   localStorage.setItem(ADMIN_EXPIRES_KEY, expiresAt);

@@ -1,8 +1,11 @@
 #include "api/admin/admin.hpp"
 
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <optional>
 
+#include "api/releases/release_signature.hpp"
 #include "api/releases/release_store.hpp"
 #include "api/releases/release_version.hpp"
 #include "api/request_fields.hpp"
@@ -33,15 +36,22 @@ std::string lower(std::string s) {
   return s;
 }
 
-Admin require_admin(store::Connection& db, const http::Request& request) {
+std::optional<Admin> session_admin(store::Connection& db, const http::Request& request) {
   const std::string_view token = request.bearer_token();
-  if (token.empty()) throw http::HttpError::unauthorized();
+  if (token.empty()) return std::nullopt;
   auto q = db.query(
       "SELECT a.id, a.email, a.name FROM admin_tokens t JOIN admins a ON a.id = t.admin_id "
       "WHERE t.token_hash = ? AND t.expires_at > ?",
       crypto::sha256_hex(token), clock::now_seconds());
-  if (!q->step()) throw http::HttpError::unauthorized("Sessão inválida ou expirada.");
-  return {q->int64(0), q->text(1), q->text(2)};
+  if (!q->step()) return std::nullopt;
+  return Admin{q->int64(0), q->text(1), q->text(2)};
+}
+
+Admin require_admin(store::Connection& db, const http::Request& request) {
+  if (request.bearer_token().empty()) throw http::HttpError::unauthorized();
+  auto admin = session_admin(db, request);
+  if (!admin) throw http::HttpError::unauthorized("Sessão inválida ou expirada.");
+  return *admin;
 }
 
 std::int64_t release_id(const http::Request& request) {
@@ -73,7 +83,127 @@ const http::FormPart* part(const std::vector<http::FormPart>& parts, std::string
   return nullptr;
 }
 
+// A release file written under a temporary name; keep() gives it its name, otherwise it goes.
+class PendingFile {
+ public:
+  PendingFile(std::filesystem::path target, std::string_view bytes) : target_(std::move(target)) {
+    temporary_ = target_.parent_path() /
+                 ("." + target_.filename().string() + ".upload-" + crypto::random_token(8));
+    std::ofstream out(temporary_, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) {
+      out.close();
+      discard();
+      throw std::runtime_error("cannot store the release file");
+    }
+  }
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+  ~PendingFile() { discard(); }
+
+  void keep() {
+    std::filesystem::rename(temporary_, target_);
+    temporary_.clear();
+  }
+
+ private:
+  void discard() {
+    if (temporary_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove(temporary_, ignored);
+  }
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+};
+
+// An upload's fields, every one checked (422 with `errors` for each unusable one). Optional
+// fields hold a value only when they were sent.
+struct Upload {
+  std::string version, target, kind, signature;
+  const http::FormPart* file = nullptr;
+  std::optional<std::optional<std::string>> notes;  // sent empty: clears the notes
+  std::optional<bool> is_critical;
+  std::optional<double> rollout_percent;
+};
+
+constexpr std::size_t kMaxVersionLength = 64;
+constexpr std::size_t kMaxNotesLength = 20000;
+
+std::optional<double> percent(std::string_view text) {
+  double value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
+      value < 0 || value > 100) {
+    return std::nullopt;
+  }
+  return value;
+}
+
+Upload read_upload(const std::vector<http::FormPart>& parts, const Settings& settings) {
+  const auto field = [&](std::string_view name) -> std::optional<std::string> {
+    const auto* p = part(parts, name);
+    if (!p || p->filename) return std::nullopt;
+    return trimmed(p->data);
+  };
+  http::ValidationErrors errors;
+  Upload u;
+  u.version = field("version").value_or("");
+  u.target = field("target").value_or("");
+  u.kind = field("kind").value_or("");
+  if (u.kind.empty()) u.kind = "update";
+  u.signature = field("signature").value_or("");
+  u.file = part(parts, "file");
+  if (u.version.size() > kMaxVersionLength || !parse_release_version(u.version)) {
+    errors.add("version",
+               "Versão inválida: use MAJOR.MINOR.PATCH, com pré-lançamento e metadados opcionais "
+               "(ex.: 1.2.0-rc.1), até 64 caracteres.");
+  }
+  if (!plain_name(u.target)) errors.add("target", "Plataforma inválida.");
+  if (!plain_name(u.kind)) errors.add("kind", "Tipo inválido.");
+  const bool has_file = u.file && u.file->filename && !u.file->data.empty();
+  if (!has_file) errors.add("file", "Envie o arquivo.");
+  if (u.signature.empty()) {
+    errors.add("signature", "Informe a assinatura.");
+  } else {
+    std::optional<UpdatePublicKey> key;
+    if (!settings.update_public_key.empty()) {
+      key = decode_update_public_key(settings.update_public_key);
+      if (!key) throw std::runtime_error("the configured update public key is unusable");
+    }
+    // Without the file only the form can be judged.
+    const auto problem = has_file ? signature_problem(u.signature, u.file->data, key)
+                                  : signature_problem(u.signature, "", std::nullopt);
+    if (problem) errors.add("signature", *problem);
+  }
+  if (const auto notes = field("notes")) {
+    if (notes->size() > kMaxNotesLength) {
+      errors.add("notes", "As notas passam de 20000 caracteres.");
+    } else {
+      u.notes = notes->empty() ? std::nullopt : std::optional(*notes);
+    }
+  }
+  if (const auto critical = field("is_critical")) {
+    if (*critical == "true" || *critical == "1") {
+      u.is_critical = true;
+    } else if (*critical == "false" || *critical == "0") {
+      u.is_critical = false;
+    } else {
+      errors.add("is_critical", "Use true ou false.");
+    }
+  }
+  if (const auto rollout = field("rollout_percent")) {
+    u.rollout_percent = percent(*rollout);
+    if (!u.rollout_percent) errors.add("rollout_percent", "Informe um percentual entre 0 e 100.");
+  }
+  errors.throw_if_any();
+  return u;
+}
+
 }  // namespace
+
+bool has_admin_session(store::Connection& db, const http::Request& request) {
+  return session_admin(db, request).has_value();
+}
 
 void ensure_admin(ServiceContext& ctx, const std::string& email, const std::string& password) {
   const std::string address = lower(trimmed(email));
@@ -236,64 +366,45 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
 
   // Adds a file to the draft release of `version` (made when absent): multipart fields
   // `version`, `target`, `kind` ("update" for the update archive), `signature` (base64 of the
-  // .sig file), optional `notes`, `is_critical`, `rollout_percent`, and the file part `file`.
+  // .minisig file, checked against the update key), optional `notes`, `is_critical`,
+  // `rollout_percent` (applied to the draft whether new or not), and the file part `file`.
   router.post(
       "/api/admin/releases",
       [&ctx](http::Request& request) {
         auto db = ctx.database.acquire();
         require_admin(*db, request);
-        const auto parts = request.form_parts();
-        auto text = [&](std::string_view name) -> std::string {
-          const auto* p = part(parts, name);
-          return p && !p->filename ? trimmed(p->data) : "";
-        };
-        http::ValidationErrors errors;
-        const std::string version = text("version");
-        const std::string target = text("target");
-        const std::string kind = text("kind").empty() ? "update" : text("kind");
-        const std::string signature = text("signature");
-        const auto* file = part(parts, "file");
-        if (!parse_release_version(version)) errors.add("version", "Versão inválida.");
-        if (!plain_name(target)) errors.add("target", "Plataforma inválida.");
-        if (!plain_name(kind)) errors.add("kind", "Tipo inválido.");
-        if (signature.empty()) errors.add("signature", "Informe a assinatura.");
-        if (!file || !file->filename || file->data.empty()) errors.add("file", "Envie o arquivo.");
-        double rollout = 100;
-        if (const auto r = text("rollout_percent"); !r.empty()) {
-          try {
-            rollout = std::stod(r);
-          } catch (const std::exception&) {
-            rollout = -1;
-          }
-          if (rollout < 0 || rollout > 100) {
-            errors.add("rollout_percent", "Informe um percentual entre 0 e 100.");
-          }
-        }
-        errors.throw_if_any();
-        const bool critical = text("is_critical") == "true" || text("is_critical") == "1";
-        const std::string notes = text("notes");
+        const auto parts = request.form_parts();  // the upload points into these
+        const auto upload = read_upload(parts, ctx.settings);
 
         store::Transaction tx(*db);
         ReleaseRepository repo(*db);
-        auto release = repo.by_version(version);
+        auto release = repo.by_version(upload.version);
         if (release && release->status != "draft") {
           throw http::HttpError(409, "Esta versão já foi publicada.");
         }
         const std::int64_t id =
             release ? release->id
-                    : repo.create(version, notes.empty() ? std::nullopt : std::optional(notes),
-                                  critical, rollout);
-        const std::string file_name = "vorn-" + version + "-" + target + "-" + kind + ".bin";
+                    : repo.create(upload.version, upload.notes.value_or(std::nullopt),
+                                  upload.is_critical.value_or(false),
+                                  upload.rollout_percent.value_or(100));
+        if (release) {
+          // A later file for the same draft may also change these: applied, never ignored.
+          if (upload.notes) release->notes = *upload.notes;
+          if (upload.is_critical) release->is_critical = *upload.is_critical;
+          if (upload.rollout_percent) release->rollout_percent = *upload.rollout_percent;
+          repo.update(*release);
+        }
+        const std::string file_name =
+            "vorn-" + upload.version + "-" + upload.target + "-" + upload.kind + ".bin";
         const auto dir = release_directory(ctx.settings.data_dir, id);
         std::filesystem::create_directories(dir);
-        {
-          std::ofstream out(dir / file_name, std::ios::binary | std::ios::trunc);
-          out.write(file->data.data(), static_cast<std::streamsize>(file->data.size()));
-          if (!out.flush()) throw std::runtime_error("cannot store the release file");
-        }
-        repo.add_asset({0, id, target, kind, file_name, signature,
-                        static_cast<std::int64_t>(file->data.size())});
+        // The file takes its name only after the database has committed: a failed request
+        // leaves the earlier file of that platform as it was.
+        PendingFile pending(dir / file_name, upload.file->data);
+        repo.add_asset({0, id, upload.target, upload.kind, file_name, upload.signature,
+                        static_cast<std::int64_t>(upload.file->data.size())});
         tx.commit();
+        pending.keep();
         return http::Response::json(
             201,
             release_json(store::required(repo.by_id(id), "the release"), ctx.settings.public_url));
@@ -303,12 +414,7 @@ void register_admin(http::Router& router, ServiceContext& ctx) {
   router.accept_uploads("POST", "/api/admin/releases", [&ctx](const http::Request& head) {
     if (head.bearer_token().empty()) return false;
     auto db = ctx.database.acquire();
-    try {
-      require_admin(*db, head);
-      return true;
-    } catch (const http::HttpError&) {
-      return false;
-    }
+    return has_admin_session(*db, head);
   });
 }
 

@@ -11,6 +11,9 @@ namespace vorn::api {
 // draft release with its files.
 void register_admin(http::Router& router, ServiceContext& context);
 
+// Whether the request carries a live administrator token.
+bool has_admin_session(store::Connection& db, const http::Request& request);
+
 // Creates the administrator, or sets a new password for an existing one (service command line).
 void ensure_admin(ServiceContext& context, const std::string& email, const std::string& password);
 

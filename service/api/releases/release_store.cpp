@@ -1,15 +1,30 @@
 #include "api/releases/release_store.hpp"
 
+#include <charconv>
+
 #include "api/releases/release_version.hpp"
+#include "core/crypto.hpp"
 #include "core/time.hpp"
 
 namespace vorn::api {
 
 namespace {
+constexpr std::int64_t kDownloadLinkLifetime = 3600;
+
+const std::string& download_link_key() {
+  static const std::string key = crypto::random_bytes(32);
+  return key;
+}
+
+std::string download_signature(std::int64_t asset_id, std::int64_t expires) {
+  return crypto::hmac_sha256_hex(download_link_key(), "release-asset:" + std::to_string(asset_id) +
+                                                          ":" + std::to_string(expires));
+}
+
 constexpr const char* kColumns =
     "SELECT id, version, status, notes, is_critical, rollout_percent, created_at, published_at "
     "FROM releases ";
-}
+}  // namespace
 
 Release ReleaseRepository::read(store::Query& q) {
   Release r;
@@ -113,15 +128,31 @@ std::filesystem::path release_directory(const std::filesystem::path& data_dir,
   return data_dir / "releases" / std::to_string(release_id);
 }
 
+std::string signed_download_query(std::int64_t asset_id, std::int64_t now) {
+  const auto expires = now + kDownloadLinkLifetime;
+  return "expires=" + std::to_string(expires) +
+         "&signature=" + download_signature(asset_id, expires);
+}
+
+bool valid_download_signature(std::int64_t asset_id, std::string_view expires,
+                              std::string_view signature, std::int64_t now) {
+  std::int64_t at = 0;
+  const auto [end, error] = std::from_chars(expires.data(), expires.data() + expires.size(), at);
+  if (error != std::errc() || end != expires.data() + expires.size() || at <= now) return false;
+  return crypto::equal_constant_time(download_signature(asset_id, at), signature);
+}
+
 nlohmann::json release_json(const Release& r, const std::string& base_url) {
   nlohmann::json assets = nlohmann::json::array();
+  const auto now = clock::now_seconds();
   for (const auto& a : r.assets) {
-    assets.push_back(
-        {{"id", a.id},
-         {"target", a.target},
-         {"kind", a.kind},
-         {"installer_url", base_url + "/api/releases/assets/" + std::to_string(a.id) + "/download"},
-         {"file_size", a.file_size}});
+    std::string url = base_url + "/api/releases/assets/" + std::to_string(a.id) + "/download";
+    if (r.status == "draft") url += "?" + signed_download_query(a.id, now);
+    assets.push_back({{"id", a.id},
+                      {"target", a.target},
+                      {"kind", a.kind},
+                      {"installer_url", url},
+                      {"file_size", a.file_size}});
   }
   return {
       {"id", r.id},

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "store/database.hpp"
@@ -59,8 +60,14 @@ class ReleaseRepository {
 std::filesystem::path release_directory(const std::filesystem::path& data_dir,
                                         std::int64_t release_id);
 
-// The release as the console and the service list it; `base_url` is the service's public address.
+// The release as the console lists it; `base_url` is the service's public address. A draft's
+// files are not public: their addresses carry a signature that expires after an hour.
 nlohmann::json release_json(const Release& release, const std::string& base_url);
+
+// The signed query of a draft file's address, and its check (the key lives for the process).
+std::string signed_download_query(std::int64_t asset_id, std::int64_t now);
+bool valid_download_signature(std::int64_t asset_id, std::string_view expires,
+                              std::string_view signature, std::int64_t now);
 
 // The newest published release above `current` with a file for `target` that `install_id` is
 // rolled out to; no value when there is none. Archived and draft releases are never offered.

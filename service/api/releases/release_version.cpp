@@ -23,6 +23,16 @@ std::optional<unsigned long long> number(std::string_view s) {
   return value;
 }
 
+bool identifier(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s) {
+    const bool ok =
+        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
 std::vector<std::string_view> split(std::string_view s, char by) {
   std::vector<std::string_view> parts;
   std::size_t start = 0;
@@ -37,12 +47,19 @@ std::vector<std::string_view> split(std::string_view s, char by) {
 }  // namespace
 
 std::optional<ReleaseVersion> parse_release_version(std::string_view text) {
-  if (const auto plus = text.find('+'); plus != std::string_view::npos) text = text.substr(0, plus);
+  // Build metadata: dot-separated, non-empty identifiers of [0-9A-Za-z-]; ignored by precedence.
+  if (const auto plus = text.find('+'); plus != std::string_view::npos) {
+    for (auto id : split(text.substr(plus + 1), '.')) {
+      if (!identifier(id)) return std::nullopt;
+    }
+    text = text.substr(0, plus);
+  }
   std::string_view pre;
+  bool has_pre = false;
   if (const auto dash = text.find('-'); dash != std::string_view::npos) {
     pre = text.substr(dash + 1);
     text = text.substr(0, dash);
-    if (pre.empty()) return std::nullopt;
+    has_pre = true;
   }
   const auto core = split(text, '.');
   if (core.size() != 3) return std::nullopt;
@@ -52,9 +69,12 @@ std::optional<ReleaseVersion> parse_release_version(std::string_view text) {
   v.major = *major;
   v.minor = *minor;
   v.patch = *patch;
-  if (!pre.empty()) {
+  if (has_pre) {
     for (auto id : split(pre, '.')) {
-      if (id.empty()) return std::nullopt;
+      // Numeric pre-release identifiers carry no leading zero.
+      if (!identifier(id) || (all_digits(id) && id.size() > 1 && id[0] == '0')) {
+        return std::nullopt;
+      }
       v.pre.emplace_back(id);
     }
   }

@@ -1,6 +1,8 @@
 #pragma once
 // Semantic versions as the release channel compares them: MAJOR.MINOR.PATCH with an optional
-// pre-release (ranked below its release) and build metadata (ignored).
+// pre-release (ranked below its release) and build metadata (ignored). The grammar is the
+// host updater's, case for case (testdata/version-grammar.tsv): a version the service takes,
+// every client can parse.
 #include <optional>
 #include <string>
 #include <string_view>

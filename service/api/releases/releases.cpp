@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "api/admin/admin.hpp"
 #include "api/releases/release_store.hpp"
 #include "api/releases/release_version.hpp"
 #include "core/time.hpp"
@@ -54,13 +55,18 @@ void register_releases(http::Router& router, ServiceContext& ctx) {
     return http::Response::json(manifest);
   });
 
-  router.get("/api/releases/latest", [&ctx](http::Request&) {
+  // `version`: the release an update check offered (its criticality is what the client needs,
+  // not the newest release's, which may not be offered to its platform or rollout bucket).
+  // Without it: the newest published release.
+  router.get("/api/releases/latest", [&ctx](http::Request& request) {
     auto db = ctx.database.acquire();
     const auto releases = ReleaseRepository(*db).all();
+    const auto asked = request.query_value("version");
     const Release* newest = nullptr;
     std::optional<ReleaseVersion> newest_version;
     for (const auto& r : releases) {
       if (r.status != "published") continue;
+      if (asked && r.version != *asked) continue;
       const auto v = parse_release_version(r.version);
       if (!v || (newest_version && compare_versions(*v, *newest_version) <= 0)) continue;
       newest = &r;
@@ -86,8 +92,16 @@ void register_releases(http::Router& router, ServiceContext& ctx) {
         const auto asset = repo.asset(id);
         if (!asset) throw http::HttpError::not_found();
         const auto release = repo.by_id(asset->release_id);
-        // Archived releases are withdrawn: their files are no longer handed out.
+        // Archived releases are withdrawn: their files are no longer handed out. A draft's
+        // files go only to administrators: their token, or the signed address the console
+        // lists.
         if (!release || release->status == "archived") throw http::HttpError::not_found();
+        if (release->status == "draft" && !has_admin_session(*db, request) &&
+            !valid_download_signature(id, request.query_value("expires").value_or(""),
+                                      request.query_value("signature").value_or(""),
+                                      clock::now_seconds())) {
+          throw http::HttpError::not_found();
+        }
         const auto path =
             release_directory(ctx.settings.data_dir, asset->release_id) / asset->file_name;
         std::ifstream in(path, std::ios::binary);
