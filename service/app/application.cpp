@@ -10,6 +10,7 @@
 #include "api/admin/admin.hpp"
 #include "api/broadcasting/broadcasting.hpp"
 #include "api/cards/cards.hpp"
+#include "api/chat/chat.hpp"
 #include "api/current_organisation/current_organisation.hpp"
 #include "api/environments/environment_members.hpp"
 #include "api/environments/environments.hpp"
@@ -86,6 +87,7 @@ Application::Application(Settings settings)
   api::register_pipelines(router_, *context_);
   api::register_views(router_, *context_);
   api::register_cards(router_, *context_);
+  api::register_chat(router_, *context_);
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);

@@ -25,7 +25,7 @@ constexpr std::string_view kUsage = R"(Usage: vorn-service [options]
   --threads N              network threads (default 2)
   --body-limit BYTES       largest JSON body (default 1 MiB)
   --upload-limit BYTES     largest upload body, on upload routes for a signed-in caller
-                           (default 25 MiB)
+                           (default 60 MiB)
   --max-connections N      open connections at most (default: what the descriptor limit allows)
   --max-connections-per-address N  open connections per client address (default 256)
   --login-failures-per-account N   wrong passwords per account within the window (default 10)

@@ -28,7 +28,8 @@ struct Settings {
   bool cors_loopback_dev = true;
   int threads = 2;
   std::size_t body_limit = 1024 * 1024;         // JSON and form bodies
-  std::size_t upload_limit = 25 * 1024 * 1024;  // multipart bodies on upload routes
+  // Multipart bodies on upload routes: a chat message carries files of up to 50 MiB each.
+  std::size_t upload_limit = 60 * 1024 * 1024;
   // Open connections in total (0: what the descriptor limit allows) and per remote address.
   std::size_t max_connections = 0;
   std::size_t max_connections_per_address = 256;

@@ -5,6 +5,7 @@
 
 #include "core/log.hpp"
 #include "store/database.hpp"
+#include "store/chat_schema.hpp"
 #include "store/work_schema.hpp"
 
 namespace vorn::store {
@@ -114,6 +115,7 @@ CREATE TABLE release_assets (
 CREATE INDEX release_assets_release ON release_assets(release_id);
 )sql"},
       {4, "work model", work_model_schema()},
+      {5, "chat", chat_schema()},
   };
   return kMigrations;
 }
