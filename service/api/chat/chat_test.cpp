@@ -96,6 +96,8 @@ class ChatTest : public testing::ApplicationFixture {
     r.body = std::move(body);
     r.headers = {{"content-type", "multipart/form-data; boundary=" + boundary},
                  {"authorization", "Bearer " + tokens[who]}};
+    // The network layer reads a body this large only on an upload route, for a signed-in caller.
+    EXPECT_GE(app->body_limit(r), r.body.size());
     http::Response raw = app->handle(r);
     return {raw.status, json::parse(raw.body, nullptr, false), raw};
   }

@@ -290,10 +290,13 @@ http::Response download(ServiceContext& ctx, http::Request& request) {
 void register_chat_messages(http::Router& router, ServiceContext& ctx) {
   router.get("/api/chats/{chat}/messages", handler(ctx, list_messages));
   router.post("/api/chats/{chat}/messages", handler(ctx, send_message));
+  router.accept_uploads("POST", "/api/chats/{chat}/messages", signed_in_uploads(ctx.database));
   router.put("/api/chats/messages/{message}", handler(ctx, edit_message));
   router.del("/api/chats/messages/{message}", handler(ctx, delete_message));
   router.post("/api/chats/messages/{message}/reactions", handler(ctx, react));
   router.post("/api/chats/messages/{message}/forward", handler(ctx, forward));
+  router.accept_uploads("POST", "/api/chats/messages/{message}/forward",
+                        signed_in_uploads(ctx.database));
   router.get("/api/chats/media/{name}", handler(ctx, download));
 }
 
