@@ -1,6 +1,7 @@
 #include "api/chat/chat_access.hpp"
 
 #include "api/chat/chat_texts.hpp"
+#include "api/environments/environment_access.hpp"
 #include "api/request_fields.hpp"
 #include "http/error.hpp"
 #include "store/chat_messages.hpp"
@@ -12,13 +13,9 @@ namespace texts = chat_texts;
 
 Access require_chat_organisation(store::Connection& db, const store::User& user,
                                  const http::Request& request) {
-  store::OrganisationRepository repo(db);
-  const std::string scope(request.header("x-enterprise-id"));
-  if (!scope.empty()) return require_membership_by_uuid(repo, user, scope);
-  if (const auto id = request.query_value("enterprise_id")) {
-    return require_membership(repo, user, repo.by_id(parse_id(*id)));
-  }
-  return require_membership_by_uuid(repo, user, user.last_enterprise_uuid.value_or(""));
+  std::optional<std::int64_t> enterprise_id;
+  if (const auto id = request.query_value("enterprise_id")) enterprise_id = parse_id(*id);
+  return require_scope_organisation(db, user, request, enterprise_id);
 }
 
 ChatAccess require_chat(store::Connection& db, const store::User& user, std::int64_t chat_id) {

@@ -21,7 +21,7 @@ struct MessageAccess {
   store::ChatMessage message;
 };
 
-// The organisation of the request: the `X-Enterprise-Id` uuid, else the query's `enterprise_id`,
+// The organisation of the request: the query's `enterprise_id`, else the `X-Enterprise-Id` uuid,
 // else the caller's last organisation; the caller must belong to it.
 Access require_chat_organisation(store::Connection& db, const store::User& user,
                                  const http::Request& request);

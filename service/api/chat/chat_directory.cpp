@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "api/environments/environment_access.hpp"
 #include "api/organisations/membership.hpp"
 #include "store/chats.hpp"
 #include "store/environments.hpp"
@@ -46,10 +47,9 @@ bool ChatDirectory::reads_environment(std::int64_t environment_id, std::int64_t 
   const store::Environment* e = environment(environment_id);
   const auto role = role_of(user_id);
   if (!e || !role) return false;
-  if (*role != store::Role::kMember) return true;
   const auto& rights = environment_rights_.at(environment_id);
-  if (rights.contains(user_id)) return true;
-  return !e->is_private() && !e->only_member;
+  const auto right = rights.find(user_id);
+  return may_see(*e, *role, right == rights.end() ? std::nullopt : std::optional(right->second));
 }
 
 const std::vector<store::ChatParticipant>& ChatDirectory::rows(std::int64_t chat_id) const {

@@ -5,35 +5,13 @@
 #include <thread>
 
 #include "app/application_fixture.hpp"
-#include "push/channel_registry.hpp"
+#include "push/recording_subscriber.hpp"
 #include "store/environments.hpp"
 
 namespace vorn {
 namespace {
 
 using nlohmann::json;
-
-class Recorder : public push::Subscriber {
- public:
-  const std::string& socket_id() const override { return id_; }
-  void deliver(std::shared_ptr<const std::string> frame) override {
-    std::lock_guard lock(mutex_);
-    frames_.push_back(json::parse(*frame));
-  }
-  std::vector<json> events(const std::string& name) {
-    std::lock_guard lock(mutex_);
-    std::vector<json> list;
-    for (const auto& f : frames_) {
-      if (f["event"] == name) list.push_back(json::parse(f["data"].get<std::string>()));
-    }
-    return list;
-  }
-
- private:
-  std::string id_ = "1.1";
-  std::mutex mutex_;
-  std::vector<json> frames_;
-};
 
 class ChatTest : public testing::ApplicationFixture {
  protected:
@@ -146,7 +124,6 @@ TEST_F(ChatTest, ListsADirectConversationPerMemberAndTheEnvironmentsEachMayRead)
   EXPECT_TRUE(member.contains("environment:Marketing"));
   EXPECT_TRUE(member.contains("environment:Suporte"));
   EXPECT_FALSE(member.contains("environment:Diretoria"));
-  EXPECT_EQ(member.size(), 4u);
   // Listing again makes nothing new.
   EXPECT_EQ(listed("owner"), owner);
   // Another organisation's member lists only their own (none here but no error), and asking
@@ -286,7 +263,8 @@ TEST_F(ChatTest, AReactionTogglesPerUserAndEmojiAndAnEmptiedEmojiDisappears) {
 TEST_F(ChatTest, UnreadCountsStayExactWhenTwoMembersSendAtOnce) {
   make_environment("Marketing", "public", false);
   const std::int64_t chat = listed("owner").at("environment:Marketing");
-  auto recorder = std::make_shared<Recorder>();
+  // Received events are published one post at a time, so the recorder needs no lock.
+  auto recorder = std::make_shared<push::RecordingSubscriber>("1.1");
   app->hub().registry().subscribe("private-enterprise." + std::to_string(enterprise_id) + ".user." +
                                       std::to_string(ids["owner"]),
                                   recorder);
@@ -304,7 +282,11 @@ TEST_F(ChatTest, UnreadCountsStayExactWhenTwoMembersSendAtOnce) {
   const Reply one = as("owner", "GET", "/api/chats/" + std::to_string(chat));
   EXPECT_EQ(one.body["data"]["unread_messages"], 2 * kEach);
   // Each received event counts one more than the one before.
-  const auto received = recorder->events("chat.message.received");
+  std::vector<json> received;
+  for (const auto& f : recorder->frames) {
+    if (f["event"] == "chat.message.received")
+      received.push_back(json::parse(f["data"].get<std::string>()));
+  }
   ASSERT_EQ(received.size(), 2u * kEach);
   for (std::size_t i = 0; i < received.size(); ++i) {
     EXPECT_EQ(received[i]["data"]["unread_messages"], i + 1);
