@@ -8,5 +8,8 @@ export default defineConfig({
     include: ["interface/**/*.test.{ts,tsx}", "assets/**/*.test.ts", "scripts/**/*.test.ts"],
     exclude: ["**/node_modules/**", "**/e2e/**"],
     environment: "jsdom",
+    // Pages are served by the local service on its default address; the interface takes the
+    // service's address from the page's origin.
+    environmentOptions: { jsdom: { url: "http://127.0.0.1:8787/" } },
   },
 });

@@ -1,7 +1,8 @@
 import { defineConfig } from "vitest/config";
 
 // End-to-end tests: the real service, Debian's Chromium through playwright-core, the real host
-// under Xvfb. Files run one after another because they share the loopback port of the service.
+// under Xvfb. Files run one after another: the machine is small, and the desktop window test needs
+// the port its interface has compiled in.
 export default defineConfig({
   test: {
     include: ["*/e2e/**/*.test.ts"],

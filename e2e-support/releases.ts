@@ -35,12 +35,19 @@ export function signFile(file: string, key: SigningKey): string {
   return readFileSync(`${file}.minisig`).toString("base64");
 }
 
-/** The service on the port the built interface calls, with the administrator and update key. */
-export async function startReleaseService(updateKey: SigningKey): Promise<RunningService> {
+/**
+ * The service with the administrator and update key, on a port of its own; the desktop window's
+ * tests pass DEFAULT_PORT, the port its interface has compiled in.
+ */
+export async function startReleaseService(
+  updateKey: SigningKey,
+  options: { port?: number } = {},
+): Promise<RunningService> {
   process.env.VORN_ADMIN_PASSWORD = ADMIN.password;
   for (;;) {
     try {
       return await startService({
+        port: options.port,
         extraArgs: [
           "--admin-email",
           ADMIN.email,

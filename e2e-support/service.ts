@@ -1,6 +1,7 @@
-// Starts the real local service for an end-to-end test: fresh data directory, given port, demo
-// data on request. The built interface talks to http://127.0.0.1:8787/api, so browser tests use
-// that port; service-only tests may pick any free port.
+// Starts the real local service for an end-to-end test: fresh data directory, demo data on
+// request, on a port of its own (port 0: the service picks a free one and says which). A page the
+// service serves talks to that same origin, so browser tests need no fixed port; only the desktop
+// window, whose interface has the service's address compiled in, needs DEFAULT_PORT.
 import { spawn, type ChildProcess } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
@@ -49,8 +50,15 @@ async function waitForFreePort(port: number, timeoutMs = 30_000): Promise<void> 
   }
 }
 
+/** The port of the service's "listening on http://HOST:PORT" line, once it has been logged. */
+export function listeningPort(log: string): number | null {
+  const match = /listening on http:\/\/\S+:(\d+)/.exec(log);
+  return match ? Number(match[1]) : null;
+}
+
 export async function startService(
   options: {
+    // 0 (the default): the service picks a free port.
     port?: number;
     seedDemo?: boolean;
     extraArgs?: string[];
@@ -63,11 +71,11 @@ export async function startService(
     gid?: number;
   } = {},
 ): Promise<RunningService> {
-  const port = options.port ?? DEFAULT_PORT;
-  await waitForFreePort(port);
+  const requested = options.port ?? 0;
+  if (requested !== 0) await waitForFreePort(requested);
   const ownDataDir = options.dataDir === undefined;
   const dataDir = options.dataDir ?? mkdtempSync(join(tmpdir(), "vorn-service-"));
-  const args = ["--listen", `127.0.0.1:${port}`, "--data", dataDir];
+  const args = ["--listen", `127.0.0.1:${requested}`, "--data", dataDir];
   if (options.seedDemo) args.push("--seed-demo");
   args.push(...(options.extraArgs ?? []));
   const [command, commandArgs] =
@@ -85,29 +93,36 @@ export async function startService(
   let log = "";
   child.stdout?.on("data", (d) => (log += d));
   child.stderr?.on("data", (d) => (log += d));
-  const url = `http://127.0.0.1:${port}`;
   const deadline = Date.now() + 20_000;
+  const fail = (why: string) => {
+    child.kill("SIGKILL");
+    if (ownDataDir) rmSync(dataDir, { recursive: true, force: true });
+    return new Error(`${why}:\n${log}`);
+  };
+  let port: number | null = null;
+  let bound: number;
   for (;;) {
-    if (child.exitCode !== null)
-      throw new Error(`service exited early (${child.exitCode}):\n${log}`);
-    try {
-      await fetch(`${url}/api/health`);
-      // Our process must be the one that answered: one that lost the port exits at once.
-      await new Promise((r) => setTimeout(r, 50));
-      if (child.exitCode !== null)
-        throw new Error(`service exited early (${child.exitCode}):\n${log}`);
-      break;
-    } catch {
-      if (Date.now() > deadline) {
-        child.kill("SIGKILL");
-        throw new Error(`service did not start on ${url}:\n${log}`);
+    if (child.exitCode !== null) throw fail(`service exited early (${child.exitCode})`);
+    port ??= listeningPort(log);
+    if (port !== null) {
+      try {
+        await fetch(`http://127.0.0.1:${port}/api/health`);
+        // Our process must be the one that answered: one that lost the port exits at once.
+        await new Promise((r) => setTimeout(r, 50));
+        if (child.exitCode !== null) throw fail(`service exited early (${child.exitCode})`);
+        bound = port;
+        break;
+      } catch (error) {
+        if (child.exitCode !== null) throw error;
       }
-      await new Promise((r) => setTimeout(r, 50));
     }
+    if (Date.now() > deadline) throw fail("service did not start");
+    await new Promise((r) => setTimeout(r, 50));
   }
+  const url = `http://127.0.0.1:${bound}`;
   return {
     url,
-    port,
+    port: bound,
     dataDir,
     process: child,
     output: () => log,

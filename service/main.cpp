@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     vorn::Application app(std::move(*parsed.settings));
     vorn::net::Server server(app);
     server.listen();
+    app.bound_to(server.port());
     const auto& s = app.settings();
     vorn::log::info("listening on http://" + s.host + ":" + std::to_string(server.port()) +
                     " (data " + s.data_dir.string() + ", interface " + s.web_dir.string() + ")");

@@ -21,7 +21,7 @@ import {
   startReleaseService,
   type SigningKey,
 } from "../../e2e-support/releases";
-import { repoRoot, type RunningService } from "../../e2e-support/service";
+import { DEFAULT_PORT, repoRoot, type RunningService } from "../../e2e-support/service";
 import {
   endHostWindows,
   HostDriver,
@@ -211,7 +211,7 @@ describe("self-update", () => {
   }
 
   it("a critical release published in the console installs itself and relaunches as 1.0.3", async () => {
-    service = await startReleaseService(trusted);
+    service = await startReleaseService(trusted, { port: DEFAULT_PORT });
     try {
       await addDraft(service, "1.0.3", good, true);
       await publishInConsole(service, "1.0.3");
@@ -234,7 +234,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("an ordinary release waits in the banner; applying it relaunches as 1.0.3", async () => {
-    service = await startReleaseService(trusted);
+    service = await startReleaseService(trusted, { port: DEFAULT_PORT });
     const driverHome = isolatedHome(bus.address);
     const driver = await HostDriver.start(driverHome);
     try {
@@ -276,7 +276,7 @@ describe("self-update", () => {
   it("a release signed with another key leaves the installation untouched", async () => {
     // A service set up with another key than the one the hosts were built with: it takes the
     // upload, the host must still refuse it.
-    service = await startReleaseService(other);
+    service = await startReleaseService(other, { port: DEFAULT_PORT });
     try {
       const id = await addDraft(service, "1.0.3", foreign, true);
       await publishDirectly(service, id);
@@ -297,7 +297,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("a release whose program exits at once is rolled back: the user stays on 1.0.2, working", async () => {
-    service = await startReleaseService(trusted);
+    service = await startReleaseService(trusted, { port: DEFAULT_PORT });
     try {
       const id = await addDraft(service, "1.0.3", broken, true);
       await publishDirectly(service, id);
@@ -328,7 +328,7 @@ describe("self-update", () => {
   }, 180_000);
 
   it("a host started from a shared folder shows the update in the banner and touches nothing", async () => {
-    service = await startReleaseService(trusted);
+    service = await startReleaseService(trusted, { port: DEFAULT_PORT });
     const driverHome = isolatedHome(bus.address);
     const driver = await HostDriver.start(driverHome);
     const shared = join(work, "shared-bin");

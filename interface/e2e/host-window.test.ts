@@ -9,7 +9,7 @@ import {
   type HostHome,
   type SessionBus,
 } from "../../host/e2e/harness";
-import { startService, type RunningService } from "../../e2e-support/service";
+import { DEFAULT_PORT, startService, type RunningService } from "../../e2e-support/service";
 import { pt } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
@@ -36,7 +36,7 @@ describe("session in the desktop window", () => {
     driver.execute<string | null>("return window.localStorage.getItem(arguments[0])", key);
 
   beforeAll(async () => {
-    service = await startService({ seedDemo: true });
+    service = await startService({ seedDemo: true, port: DEFAULT_PORT });
     bus = await startSessionBus();
     home = isolatedHome(bus.address);
     driver = await HostDriver.start(home);

@@ -3,7 +3,6 @@
 // service suggested, and channels of another organisation are refused. Events whose causes the
 // service does not produce yet are published through its signed HTTP publish API.
 import { readFileSync } from "node:fs";
-import { createConnection } from "node:net";
 import { join } from "node:path";
 import PusherServer from "pusher";
 import Pusher from "pusher-js";
@@ -11,7 +10,6 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import {
-  DEFAULT_PORT,
   callApi,
   signInByApi,
   startService,
@@ -112,37 +110,8 @@ async function publishUntilSeen(
   throw new Error(`${event} on ${channel} never reached the window`);
 }
 
-function portInUse(port: number): Promise<boolean> {
-  return new Promise((resolve) => {
-    const socket = createConnection({ host: "127.0.0.1", port });
-    socket.once("connect", () => {
-      socket.destroy();
-      resolve(true);
-    });
-    socket.once("error", () => resolve(false));
-  });
-}
-
-/**
- * Other end-to-end runs share the browser port: wait until it is free, and start again when
- * another run took it between the check and the start (then our service has exited).
- */
-async function startOwnService(): Promise<RunningService> {
-  for (let attempt = 0; attempt < 600; attempt++) {
-    if (await portInUse(DEFAULT_PORT)) {
-      await new Promise((resolve) => setTimeout(resolve, 500));
-      continue;
-    }
-    const started = await startService({ seedDemo: true }).catch(() => null);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-    if (started && started.process.exitCode === null) return started;
-    await started?.stop().catch(() => {});
-  }
-  throw new Error(`port ${DEFAULT_PORT} stayed busy`);
-}
-
 beforeAll(async () => {
-  service = await startOwnService();
+  service = await startService({ seedDemo: true });
   browser = await launchChromium();
   const secret = readFileSync(join(service.dataDir, "push-secret"), "utf8").trim();
   publisher = new PusherServer({
@@ -154,7 +123,7 @@ beforeAll(async () => {
     useTLS: false,
   });
   demo = (await enterprisesOf(await account(OWNER)))[0];
-}, 330_000);
+});
 
 afterAll(async () => {
   for (const context of contexts) await context.close().catch(() => {});

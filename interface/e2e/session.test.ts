@@ -57,6 +57,9 @@ describe("session pages against the local service", () => {
       expect(await stored(page, "vorn_show_welcome_onboarding")).toBe("1");
 
       await waitForMailLink(service.dataDir, email, "/email-verified");
+      // The service listens on the port it picked itself; its links carry that port.
+      const mail = readOutbox(service.dataDir).find((m) => m.to.includes(email));
+      expect(mail?.body).toContain(`${service.url}/email-verified?token=`);
 
       // Asking for the mail again sends a second one and holds the button for the cooldown.
       await page.getByRole("button", { name: pt("resend_verification_email") }).click();

@@ -101,6 +101,11 @@ Application::Application(Settings settings)
 
 Application::~Application() = default;
 
+void Application::bound_to(std::uint16_t port) {
+  settings_.port = port;
+  if (settings_.public_url_derived) settings_.public_url = listen_url(settings_);
+}
+
 std::optional<std::string_view> Application::push_key(std::string_view path) {
   constexpr std::string_view kPrefix = "/app/";
   if (!path.starts_with(kPrefix)) return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 // The whole service without sockets: storage, mail, the push hub and the HTTP surface (API
 // routes, the publish API, CORS and the built interface). The network layer feeds it requests.
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +24,9 @@ class Application {
   ~Application();
 
   const Settings& settings() const { return settings_; }
+  // The port the listener actually bound (the one asked for, or the one port 0 picked); derived
+  // addresses follow it. Called once, before requests are served.
+  void bound_to(std::uint16_t port);
   push::Hub& hub() { return *hub_; }
   store::Database& database() { return *database_; }
 

@@ -24,6 +24,29 @@ class ApplicationTest : public testing::ApplicationFixture {
   }
 };
 
+// Listening on port 0: links in mails and the update manifest carry the port actually bound.
+class ApplicationOnAnyPortTest : public ApplicationTest {
+ protected:
+  void configure(Settings& s) override {
+    s.port = 0;
+    s.public_url = listen_url(s);
+    s.public_url_derived = true;
+  }
+};
+
+TEST_F(ApplicationOnAnyPortTest, DerivedAddressesFollowTheBoundPort) {
+  app->bound_to(40123);
+  EXPECT_EQ(app->settings().public_url, "http://127.0.0.1:40123");
+  ASSERT_EQ(call("POST", "/api/auth/reset-password", {{"email", "demo@vorn.local"}}).status, 200);
+  EXPECT_NE(newest_mail_to("demo@vorn.local").find("http://127.0.0.1:40123/reset-password?token="),
+            std::string::npos);
+}
+
+TEST_F(ApplicationTest, AGivenPublicAddressStaysWhateverPortIsBound) {
+  app->bound_to(40123);
+  EXPECT_EQ(app->settings().public_url, "http://127.0.0.1:9999");
+}
+
 TEST_F(ApplicationTest, SignedOutRequestsAndBadInput) {
   struct Case {
     const char* method;

@@ -50,6 +50,12 @@ bool parse_number(std::string_view text, T& out) {
 
 }  // namespace
 
+std::string listen_url(const Settings& settings) {
+  const bool v6 = settings.host.find(':') != std::string::npos;
+  return "http://" + (v6 ? "[" + settings.host + "]" : settings.host) + ":" +
+         std::to_string(settings.port);
+}
+
 ParsedSettings parse_command_line(int argc, const char* const argv[],
                                   const std::filesystem::path& default_web_dir) {
   ParsedSettings result;
@@ -181,8 +187,8 @@ ParsedSettings parse_command_line(int argc, const char* const argv[],
     s.data_dir = std::filesystem::path(home ? home : ".") / ".local/share/vorn-service";
   }
   if (s.public_url.empty()) {
-    const bool v6 = s.host.find(':') != std::string::npos;
-    s.public_url = "http://" + (v6 ? "[" + s.host + "]" : s.host) + ":" + std::to_string(s.port);
+    s.public_url = listen_url(s);
+    s.public_url_derived = true;
   }
   result.settings = std::move(s);
   return result;

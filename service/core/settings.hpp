@@ -18,8 +18,10 @@ struct Settings {
   std::int64_t seed_bench_cards = 0;  // with --seed-bench N: a board of N cards for benchmarks
   std::string demo_email = "demo@vorn.local";
   std::string demo_password = "vorn-demo-2026";
-  // Address that links in mails point to; derived from the listen address when empty.
+  // Address that links in mails and the update manifest point to; when not given it is derived
+  // from the listen address, and follows the port actually bound (port 0 picks one).
   std::string public_url;
+  bool public_url_derived = false;
   std::string push_key =
       "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
   std::string push_app_id = "vorn";
@@ -55,6 +57,9 @@ struct Settings {
   // signature's form is checked.
   std::string update_public_key;
 };
+
+// "http://HOST:PORT" of the listen address (IPv6 hosts in brackets).
+std::string listen_url(const Settings& settings);
 
 // Parses the command line; on a bad option answers the message to print (and no settings).
 struct ParsedSettings {

@@ -19,6 +19,7 @@ TEST(Settings, DefaultsServeLoopbackWithTheBuiltInterface) {
   EXPECT_EQ(parsed.settings->port, 8787);
   EXPECT_EQ(parsed.settings->web_dir, "/web");
   EXPECT_EQ(parsed.settings->public_url, "http://127.0.0.1:8787");
+  EXPECT_TRUE(parsed.settings->public_url_derived);
   EXPECT_EQ(parsed.settings->push_key.size(), 86u);
   EXPECT_TRUE(parsed.settings->cors_loopback_dev);
 }
@@ -35,7 +36,9 @@ TEST(Settings, ReadsOptionsAndRefusesBadOnes) {
   EXPECT_FALSE(parsed.settings->cors_loopback_dev);
   EXPECT_EQ(parsed.settings->threads, 4);
   EXPECT_EQ(parsed.settings->public_url, "https://vorn.example");
+  EXPECT_FALSE(parsed.settings->public_url_derived);
   EXPECT_EQ(parse({"--listen", "[::1]:8080"}).settings->host, "::1");
+  EXPECT_EQ(parse({"--listen", "[::1]:8080"}).settings->public_url, "http://[::1]:8080");
 
   const std::vector<std::vector<const char*>> bad = {
       {"--listen", "8787"},
