@@ -59,6 +59,16 @@ std::vector<Pipeline> PipelineRepository::of_environment(std::int64_t environmen
   return list;
 }
 
+std::map<std::int64_t, std::int64_t> PipelineRepository::card_counts(std::int64_t environment_id) {
+  auto q = db_.query(
+      "SELECT p.pipeline_id, COUNT(*) FROM card_pivots p JOIN cards c ON c.id = p.card_id "
+      "WHERE p.environment_id = ? AND c.deleted_at IS NULL GROUP BY p.pipeline_id",
+      environment_id);
+  std::map<std::int64_t, std::int64_t> counts;
+  while (q->step()) counts[q->int64(0)] = q->int64(1);
+  return counts;
+}
+
 void PipelineRepository::move(std::int64_t id, std::int64_t index) {
   const auto pipeline = by_id(id);
   if (!pipeline) return;

@@ -1,5 +1,6 @@
 #pragma once
 // Columns of an environment, in rank order (store/rank.hpp), and the environment's labels.
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ class PipelineRepository {
   std::optional<Pipeline> by_id(std::int64_t id);
   // Live columns of the environment in order.
   std::vector<Pipeline> of_environment(std::int64_t environment_id);
+  // Live cards placed in each column of the environment, by column id.
+  std::map<std::int64_t, std::int64_t> card_counts(std::int64_t environment_id);
   // Moves the column to 0-based `index` among the environment's other columns.
   void move(std::int64_t id, std::int64_t index);
 

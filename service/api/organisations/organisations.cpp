@@ -14,7 +14,9 @@
 #include "http/error.hpp"
 #include "http/paging.hpp"
 #include "http/url.hpp"
+#include "store/environments.hpp"
 #include "store/organisations.hpp"
+#include "store/pipelines.hpp"
 
 namespace vorn::api {
 namespace {
@@ -187,14 +189,33 @@ http::Response restore_preview(ServiceContext& ctx, http::Request& request) {
   const store::Enterprise e =
       require_restorable(repo, user, request.query_value("uuid").value_or(""));
   const json full = enterprise_json(e);
-  // Environments arrive with the work board; an organisation has none to show until then.
+  // What the owner gets back: each live environment with its columns and their card counts.
+  json environments = json::array();
+  store::PipelineRepository pipelines(*db);
+  for (const auto& environment : store::EnvironmentRepository(*db).of_enterprise(e.id)) {
+    const auto counts = pipelines.card_counts(environment.id);
+    json columns = json::array();
+    for (const auto& p : pipelines.of_environment(environment.id)) {
+      const auto count = counts.find(p.id);
+      columns.push_back({{"id", p.id},
+                         {"name", p.name},
+                         {"photo", p.photo ? json(*p.photo) : json(nullptr)},
+                         {"color", p.color},
+                         {"cards", count != counts.end() ? count->second : 0}});
+    }
+    environments.push_back({{"id", environment.id},
+                            {"name", environment.name},
+                            {"photo", environment.photo},
+                            {"color", environment.color},
+                            {"pipelines", columns}});
+  }
   return http::Response::json({{"data",
                                 {{"enterprise",
                                   {{"name", e.name},
                                    {"photo", full["photo"]},
                                    {"created_at", full["created_at"]},
                                    {"deleted_at", full["deleted_at"]}}},
-                                 {"environment_list", json::array()}}}});
+                                 {"environment_list", environments}}}});
 }
 
 http::Response restore(ServiceContext& ctx, http::Request& request) {

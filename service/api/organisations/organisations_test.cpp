@@ -221,6 +221,13 @@ TEST_F(OrganisationsTest, DeletionMailsALinkThatRestoresOnce) {
   ASSERT_EQ(preview.status, 200);
   EXPECT_EQ(preview.body["data"]["enterprise"]["name"], "Vorn Demo");
   EXPECT_TRUE(preview.body["data"]["enterprise"]["deleted_at"].is_string());
+  // The demo environments come back with their columns and how many cards each holds.
+  const json& environments = preview.body["data"]["environment_list"];
+  ASSERT_EQ(environments.size(), 4u);
+  EXPECT_EQ(environments[0]["name"], "Produto");
+  std::int64_t cards = 0;
+  for (const auto& column : environments[0]["pipelines"]) cards += column["cards"].get<int>();
+  EXPECT_EQ(cards, 55);
 
   const std::string link = mailed_restore_link("demo@vorn.local");
   ASSERT_EQ(link.substr(0, uuid.size() + 1), uuid + "/") << link;
