@@ -1,6 +1,7 @@
 // vorn-service: the local stand-in for the hosted Vorn service (HTTP API, push endpoint and the
 // built interface on one port).
 #include <sodium.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <exception>
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     std::fputs(parsed.message.c_str(), parsed.help ? stdout : stderr);
     return parsed.help ? 0 : 2;
   }
+  // Whatever the service creates in its data directory (database, mails, uploads, releases) is
+  // for its own user only.
+  ::umask(077);
   if (sodium_init() < 0) {
     vorn::log::error("libsodium failed to initialise");
     return 1;

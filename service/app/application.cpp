@@ -24,8 +24,10 @@
 #include "api/views/views.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
+#include "core/private_files.hpp"
 #include "http/error.hpp"
 #include "http/multipart.hpp"
+#include "http/redact.hpp"
 #include "push/publish_api.hpp"
 #include "seed/demo.hpp"
 
@@ -33,23 +35,26 @@ namespace vorn {
 
 namespace fs = std::filesystem;
 
+namespace {
+// A request as log lines name it, without the secrets links carry.
+std::string described(const http::Request& request) {
+  return request.method + " " + http::redacted_target(request.path, request.query);
+}
+}  // namespace
+
 std::string load_or_create_push_secret(const fs::path& data_dir) {
   const fs::path file = data_dir / "push-secret";
   if (std::ifstream in(file); in) {
     std::string secret;
     std::getline(in, secret);
-    if (secret.size() >= 32) return secret;
-    throw std::runtime_error("the push secret in " + file.string() + " is too short");
+    if (secret.size() < 32) {
+      throw std::runtime_error("the push secret in " + file.string() + " is too short");
+    }
+    files::make_private_file(file);
+    return secret;
   }
   const std::string secret = crypto::to_hex(crypto::random_bytes(32));
-  const fs::path temp = data_dir / ".push-secret.tmp";
-  {
-    std::ofstream out(temp, std::ios::trunc);
-    ::chmod(temp.c_str(), 0600);
-    out << secret << "\n";
-    if (!out.flush()) throw std::runtime_error("cannot write " + file.string());
-  }
-  fs::rename(temp, file);
+  files::write_private_file(file, secret + "\n");
   return secret;
 }
 
@@ -61,11 +66,17 @@ Application::Application(Settings settings)
                settings_.login_failures_per_address, settings_.login_window}),
       cors_(settings_.cors_origins, settings_.cors_loopback_dev),
       static_files_(settings_.web_dir) {
-  fs::create_directories(settings_.data_dir);
-  fs::create_directories(settings_.data_dir / "uploads");
+  files::make_private_directory(settings_.data_dir);
+  files::make_private_directory(settings_.data_dir / "uploads");
+  // SQLite gives its -wal and -shm files the database file's mode.
+  const fs::path database_file = settings_.data_dir / "vorn.sqlite3";
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    const fs::path file = database_file.string() + suffix;
+    if (*suffix == '\0' || fs::exists(file)) files::make_private_file(file);
+  }
   // One connection for each network thread and each blocking-pool thread, plus one spare.
   database_ = std::make_unique<store::Database>(
-      settings_.data_dir / "vorn.sqlite3", 2 * static_cast<std::size_t>(settings_.threads) + 1);
+      database_file, 2 * static_cast<std::size_t>(settings_.threads) + 1);
   outbox_ = std::make_unique<auth::Outbox>(settings_.data_dir / "outbox");
   hub_ = std::make_unique<push::Hub>(
       push::AppCredentials{settings_.push_app_id, settings_.push_key,
@@ -122,7 +133,7 @@ std::size_t Application::body_limit(const http::Request& head) const {
   try {
     return (*match.upload_gate)(head) ? std::max(ordinary, settings_.upload_limit) : ordinary;
   } catch (const std::exception& e) {
-    log::error("upload gate of " + head.method + " " + head.path + " failed: " + e.what());
+    log::error("upload gate of " + described(head) + " failed: " + e.what());
     return ordinary;
   }
 }
@@ -150,11 +161,11 @@ http::Response Application::handle(http::Request& request) {
     for (const auto& [name, value] : e.headers()) response.set_header(name, value);
   } catch (const store::DatabaseError& e) {
     const bool busy = (e.code() & 0xff) == SQLITE_BUSY || (e.code() & 0xff) == SQLITE_LOCKED;
-    log::error("database error on " + request.method + " " + request.path + ": " + e.what());
+    log::error("database error on " + described(request) + ": " + e.what());
     response = busy ? http::Response::error(503, "Serviço ocupado, tente novamente.")
                     : http::Response::error(500, "Erro interno do servidor.");
   } catch (const std::exception& e) {
-    log::error("failure on " + request.method + " " + request.path + ": " + e.what());
+    log::error("failure on " + described(request) + ": " + e.what());
     response = http::Response::error(500, "Erro interno do servidor.");
   }
   if (api) {
@@ -162,7 +173,7 @@ http::Response Application::handle(http::Request& request) {
     response.set_header("Cache-Control", "no-store");
   }
   if (settings_.verbose) {
-    log::info(request.method + " " + request.path + " -> " + std::to_string(response.status));
+    log::info(described(request) + " -> " + std::to_string(response.status));
   }
   return response;
 }

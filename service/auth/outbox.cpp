@@ -3,11 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 #include "core/crypto.hpp"
 #include "core/log.hpp"
+#include "core/private_files.hpp"
 #include "core/time.hpp"
 
 namespace vorn::auth {
@@ -22,7 +22,7 @@ std::string header_safe(std::string value) {
 }  // namespace
 
 Outbox::Outbox(std::filesystem::path directory) : directory_(std::move(directory)) {
-  std::filesystem::create_directories(directory_);
+  files::make_private_directory(directory_);
 }
 
 std::filesystem::path Outbox::send(const Mail& mail) {
@@ -37,18 +37,12 @@ std::filesystem::path Outbox::send(const Mail& mail) {
                 static_cast<unsigned long long>(++sequence % 1000000));
   const std::string name = prefix + crypto::to_hex(crypto::random_bytes(4)) + ".eml";
   const auto final_path = directory_ / name;
-  const auto temp_path = directory_ / ("." + name + ".tmp");
-  {
-    std::ofstream out(temp_path, std::ios::binary | std::ios::trunc);
-    out << "To: " << header_safe(mail.to) << "\r\n"
-        << "From: Vorn <no-reply@vorn.local>\r\n"
-        << "Subject: " << header_safe(mail.subject) << "\r\n"
-        << "Date: " << clock::iso8601(now) << "\r\n"
-        << "Content-Type: text/plain; charset=utf-8\r\n\r\n"
-        << mail.body;
-    if (!out.flush()) throw std::runtime_error("cannot write to the mail outbox");
-  }
-  std::filesystem::rename(temp_path, final_path);
+  // The body holds working sign-in and reset links: the file is the service user's alone.
+  files::write_private_file(
+      final_path, "To: " + header_safe(mail.to) + "\r\n" + "From: Vorn <no-reply@vorn.local>\r\n" +
+                      "Subject: " + header_safe(mail.subject) + "\r\n" +
+                      "Date: " + clock::iso8601(now) + "\r\n" +
+                      "Content-Type: text/plain; charset=utf-8\r\n\r\n" + mail.body);
   log::info("mail: \"" + header_safe(mail.subject) + "\" to " + header_safe(mail.to) + " -> " +
             final_path.filename().string());
   return final_path;

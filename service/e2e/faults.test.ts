@@ -1,10 +1,12 @@
 // The service under faults from outside, tried as an outsider or an unlucky operator would:
-// descriptor exhaustion, a kill -9 in the middle of writes, a damaged or read-only database.
+// descriptor exhaustion, a kill -9 in the middle of writes, a damaged or read-only database, and
+// what other local users could read of its files and logs.
 import {
   chmodSync,
   chownSync,
   mkdtempSync,
   openSync,
+  readdirSync,
   rmSync,
   statSync,
   writeSync,
@@ -211,5 +213,51 @@ describe("the database", () => {
     });
     expect(output).toMatch(/exited early \(1\)/);
     expect(output).toMatch(/read-only|write access/);
+  });
+});
+
+describe("files and logs", () => {
+  it("keeps the data directory, the database and the mails to the service's own user", async () => {
+    const dataDir = scratchDir();
+    chmodSync(dataDir, 0o755); // as an older start or a careless operator left it
+    const service = await start({
+      dataDir,
+      seedDemo: true,
+      extraArgs: ["--fast-password-hashing"],
+    });
+    const signUp = await call(service.url, "POST", "/api/user", {
+      body: { name: "Ana", email: "ana@example.com", password: "senha-forte-1" },
+    });
+    expect(signUp.status).toBe(201);
+    await call(service.url, "POST", "/api/auth/reset-password", {
+      body: { email: "ana@example.com" },
+    });
+    const mode = (path: string) => (statSync(path).mode & 0o777).toString(8);
+    expect(mode(dataDir)).toBe("700");
+    for (const dir of ["outbox", "uploads"]) expect(mode(join(dataDir, dir)), dir).toBe("700");
+    for (const file of ["vorn.sqlite3", "vorn.sqlite3-wal", "vorn.sqlite3-shm", "push-secret"]) {
+      expect(mode(join(dataDir, file)), file).toBe("600");
+    }
+    const mails = readdirSync(join(dataDir, "outbox"));
+    expect(mails.length).toBeGreaterThanOrEqual(2);
+    for (const mail of mails) expect(mode(join(dataDir, "outbox", mail)), mail).toBe("600");
+  });
+
+  it("writes no link token to the request log and lets no request forge a log line", async () => {
+    const service = await start({ extraArgs: ["--verbose"] });
+    const token = "Zx8_kLm3-Qr5tUv7wXy9zA1bC3dE5fG7hI9jK1lM3n";
+    const targets = [
+      `/recover-enterprise/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c/${token}`,
+      `/reset-password?token=${token}`,
+      `/email-verified?token=${token}&lang=en`,
+      "/api/health%0a2026-01-01T00:00:00Z [error] forged%0d%0a",
+    ];
+    for (const target of targets) await fetch(`${service.url}${target}`);
+    await new Promise((r) => setTimeout(r, 200));
+    const log = service.output();
+    expect(log).toContain("[redacted]");
+    expect(log).not.toContain(token);
+    expect(log.split("\n").some((line) => line.startsWith("2026-01-01T00:00:00Z"))).toBe(false);
+    expect(log).toContain("\\x0a2026-01-01T00:00:00Z [error] forged\\x0d\\x0a");
   });
 });

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "core/crypto.hpp"
+#include "core/private_files.hpp"
 
 namespace vorn::store {
 
@@ -41,7 +42,7 @@ std::string safe_extension(std::string_view name) {
 }  // namespace
 
 UploadStore::UploadStore(fs::path directory) : directory_(std::move(directory)) {
-  fs::create_directories(directory_);
+  files::make_private_directory(directory_);
 }
 
 StoredFile UploadStore::save(std::string_view original_name, std::string_view content_type,
@@ -51,17 +52,7 @@ StoredFile UploadStore::save(std::string_view original_name, std::string_view co
   file.stored_name = crypto::to_hex(crypto::random_bytes(16)) + safe_extension(file.original_name);
   file.content_type = content_type.empty() ? "application/octet-stream" : std::string(content_type);
   file.size = data.size();
-  const fs::path temp = directory_ / ("." + file.stored_name + ".tmp");
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    if (!out.flush()) {
-      out.close();
-      fs::remove(temp);
-      throw std::runtime_error("cannot write the uploaded file");
-    }
-  }
-  fs::rename(temp, directory_ / file.stored_name);
+  files::write_private_file(directory_ / file.stored_name, data);
   return file;
 }
 
