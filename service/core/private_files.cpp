@@ -48,8 +48,12 @@ void make_private_file(const fs::path& file) {
 }
 
 void write_private_file(const fs::path& file, std::string_view content) {
-  const fs::path temp = file.parent_path() / ("." + file.filename().string() + "." +
-                                              crypto::to_hex(crypto::random_bytes(4)) + ".tmp");
+  std::string temp_name = ".";
+  temp_name.append(file.filename().string())
+      .append(".")
+      .append(crypto::to_hex(crypto::random_bytes(4)))
+      .append(".tmp");
+  const fs::path temp = file.parent_path() / temp_name;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) fail("create", temp);
   std::size_t written = 0;
