@@ -146,6 +146,16 @@ std::optional<ChatFile> ChatMessageRepository::file_by_stored_name(const std::st
   return read_file(*q, 0);
 }
 
+std::vector<std::string> ChatMessageRepository::stored_names_of_chat(std::int64_t chat_id) {
+  auto q = db_.query(
+      "SELECT f.stored_name FROM chat_message_files f JOIN chat_messages m ON m.id = f.message_id "
+      "WHERE m.chat_id = ?",
+      chat_id);
+  std::vector<std::string> names;
+  while (q->step()) names.push_back(q->text(0));
+  return names;
+}
+
 void ChatMessageRepository::add_mention(std::int64_t message_id,
                                         std::optional<std::int64_t> user_id) {
   db_.run("INSERT OR IGNORE INTO chat_mentions (message_id, user_id) VALUES (?, ?)", message_id,

@@ -45,6 +45,8 @@ class ChatMessageRepository {
   void add_file(std::int64_t message_id, const ChatFile& file);
   std::map<std::int64_t, std::vector<ChatFile>> files_of(const std::vector<std::int64_t>& ids);
   std::optional<ChatFile> file_by_stored_name(const std::string& stored_name);
+  // Stored names of every file of a conversation.
+  std::vector<std::string> stored_names_of_chat(std::int64_t chat_id);
 
   void add_mention(std::int64_t message_id, std::optional<std::int64_t> user_id);
   // User ids mentioned per message; 0 stands for the broadcast mention.

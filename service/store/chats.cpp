@@ -105,6 +105,16 @@ void ChatRepository::set_settings(std::int64_t id, const std::string& visibility
 
 void ChatRepository::remove(std::int64_t id) { db_.run("DELETE FROM chats WHERE id = ?", id); }
 
+void ChatRepository::set_photo(std::int64_t id, const std::optional<std::string>& stored_name,
+                               std::int64_t now) {
+  db_.run("UPDATE chats SET photo = ?, updated_at = ? WHERE id = ?", stored_name, now, id);
+}
+
+bool ChatRepository::is_picture(const std::string& stored_name) {
+  auto q = db_.query("SELECT 1 FROM chats WHERE photo = ? AND kind = 'channel'", stored_name);
+  return q->step();
+}
+
 std::vector<ChatParticipant> ChatRepository::participant_rows(std::int64_t chat_id) {
   auto q = db_.query(
       "SELECT p.role, u.id, u.name, u.email, u.profile_photo_path, u.color "

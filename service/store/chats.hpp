@@ -39,6 +39,9 @@ class ChatRepository {
   void set_settings(std::int64_t id, const std::string& visibility, bool only_admins_can_post,
                     std::int64_t now);
   void remove(std::int64_t id);
+  void set_photo(std::int64_t id, const std::optional<std::string>& stored_name, std::int64_t now);
+  // Whether a stored upload is the picture of a channel.
+  bool is_picture(const std::string& stored_name);
 
   // The rows of a channel or direct conversation, oldest first.
   std::vector<ChatParticipant> participant_rows(std::int64_t chat_id);

@@ -27,6 +27,8 @@ void register_chat(http::Router& router, ServiceContext& ctx) {
   ctx.channels.add(chat_channel_verdict);
   register_chat_conversations(router, ctx);
   register_chat_messages(router, ctx);
+  register_chat_channels(router, ctx);
+  register_chat_search(router, ctx);
 }
 
 }  // namespace vorn::api

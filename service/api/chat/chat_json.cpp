@@ -64,8 +64,12 @@ json participant_json(const store::ChatParticipant& p) {
           {"status", "offline"}};
 }
 
+std::string media_url(const std::string& public_url, const std::string& stored_name) {
+  return public_url + "/api/chats/media/" + stored_name;
+}
+
 std::string MessageWriter::media_url(const std::string& stored_name) const {
-  return public_url_ + "/api/chats/media/" + stored_name;
+  return api::media_url(public_url_, stored_name);
 }
 
 json MessageWriter::media_json(const store::ChatFile& f) const {
@@ -134,7 +138,7 @@ std::vector<json> MessageWriter::write(const std::vector<store::ChatMessage>& me
 }
 
 json chat_json(const store::Chat& chat, const ChatDirectory& directory, std::int64_t viewer_id,
-               const ChatView& view) {
+               const ChatView& view, const std::string& public_url) {
   const auto participants = directory.participants(chat);
   json list = json::array();
   for (const auto& p : participants) list.push_back(participant_json(p));
@@ -156,7 +160,7 @@ json chat_json(const store::Chat& chat, const ChatDirectory& directory, std::int
       avatar["photo"] = e->photo;
     }
   } else if (chat.photo) {
-    avatar["photo"] = *chat.photo;
+    avatar["photo"] = media_url(public_url, *chat.photo);
   }
   if (color.empty()) color = letter_color(name);
   avatar["color"] = color;
@@ -191,7 +195,7 @@ json chat_json_for(store::Connection& db, const std::string& public_url, const s
   if (auto last = store::ChatMessageRepository(db).newest(chat.id)) {
     view.last_message = MessageWriter(db, public_url).write(*last);
   }
-  return chat_json(chat, directory, viewer_id, view);
+  return chat_json(chat, directory, viewer_id, view, public_url);
 }
 
 }  // namespace vorn::api

@@ -11,6 +11,8 @@
 namespace vorn::api {
 
 // "private-chat.{id}": the conversation's live channel.
+// The address a stored upload (message file or channel picture) downloads from.
+std::string media_url(const std::string& public_url, const std::string& stored_name);
 std::string chat_channel(std::int64_t chat_id);
 // The first letter of a name, upper case (one UTF-8 character).
 std::string first_letter(const std::string& name);
@@ -38,8 +40,10 @@ struct ChatView {
   std::int64_t unread_messages = 0;
   nlohmann::json last_message = nullptr;
 };
+// `public_url` makes the address of a channel picture.
 nlohmann::json chat_json(const store::Chat& chat, const ChatDirectory& directory,
-                         std::int64_t viewer_id, const ChatView& view);
+                         std::int64_t viewer_id, const ChatView& view,
+                         const std::string& public_url);
 
 // The conversation record as `viewer_id` sees it now (favourite, unread, last message).
 nlohmann::json chat_json_for(store::Connection& db, const std::string& public_url,

@@ -340,3 +340,96 @@ TEST_F(ChatTest, MessagesPageNewestFirstByPageOrCursor) {
 
 }  // namespace
 }  // namespace vorn
+
+namespace vorn {
+namespace {
+
+TEST_F(ChatTest, APrivateChannelIsReadOnlyByItsParticipantsFromCreationToRemoval) {
+  const Reply created = as("owner", "POST", "/api/chats/channels",
+                           {{"name", "  Diretoria  "},
+                            {"visibility", "private"},
+                            {"color", "#7C3AED"},
+                            {"members", {ids["manager"]}}});
+  ASSERT_EQ(created.status, 201) << created.raw.body;
+  EXPECT_EQ(created.body["data"]["name"], "Diretoria");
+  const std::string chat = std::to_string(created.body["data"]["id"].get<std::int64_t>());
+  const std::string secret =
+      std::to_string(send("owner", std::stoll(chat), "segredo: orçamento de 2027"));
+  const auto reaches = [&](const std::string& who) {
+    const int show = as(who, "GET", "/api/chats/" + chat).status;
+    EXPECT_EQ(as(who, "GET", "/api/chats/" + chat + "/messages").status, show) << who;
+    EXPECT_EQ(as(who, "GET", "/api/chats/" + chat + "/files").status, show) << who;
+    EXPECT_EQ(
+        as(who, "POST", "/api/chats/messages/" + secret + "/reactions", {{"emoji", "🔒"}}).status,
+        show == 200 ? 200 : 404)
+        << who;
+    EXPECT_EQ(as(who, "POST", "/api/broadcasting/auth",
+                 {{"socket_id", "123.456"}, {"channel_name", "private-chat." + chat}})
+                  .status,
+              show == 200 ? 200 : 403)
+        << who;
+    const auto list = as(who, "GET", "/api/chats/search?search=segredo");
+    EXPECT_EQ(list.status, who == "outsider" ? 403 : 200) << who;
+    const bool found = list.status == 200 && !list.body["data"].empty();
+    EXPECT_EQ(found, show == 200) << who;
+    return show == 200;
+  };
+  EXPECT_TRUE(reaches("owner"));
+  EXPECT_TRUE(reaches("manager"));
+  EXPECT_FALSE(reaches("member"));
+  EXPECT_FALSE(reaches("outsider"));
+  EXPECT_FALSE(listed("member").contains("channel:Diretoria"));
+
+  // Only channel admins manage members; the owner stays.
+  const std::string members = "/api/chats/" + chat + "/members";
+  EXPECT_EQ(as("member", "POST", members, {{"user_ids", {ids["member"]}}}).status, 404);
+  EXPECT_EQ(as("owner", "POST", members, {{"user_ids", {ids["outsider"]}}}).status, 422);
+  const Reply added = as("owner", "POST", members, {{"user_ids", {ids["member"]}}});
+  ASSERT_EQ(added.status, 200) << added.raw.body;
+  EXPECT_EQ(added.body["data"]["participants"].size(), 3u);
+  EXPECT_TRUE(reaches("member"));
+  EXPECT_EQ(as("member", "DELETE", members + "/" + std::to_string(ids["manager"])).status, 403);
+  EXPECT_EQ(as("manager", "DELETE", members + "/" + std::to_string(ids["owner"])).status, 403);
+  EXPECT_EQ(as("owner", "PATCH", members + "/" + std::to_string(ids["member"]) + "/role",
+               {{"role", "admin"}})
+                .body["data"]["participant"]["role"],
+            "admin");
+  EXPECT_EQ(as("owner", "DELETE", members + "/" + std::to_string(ids["member"])).status, 200);
+  EXPECT_FALSE(reaches("member"));
+  // The removal and the addition are in the conversation as system messages.
+  const json page = as("owner", "GET", "/api/chats/" + chat + "/messages").body["data"]["paginate"];
+  EXPECT_EQ(page["data"].back()["system"]["kind"], "member_removed");
+  EXPECT_EQ(page["data"].back()["system"]["target"]["name"], "Marcos Membro");
+}
+
+TEST_F(ChatTest, ChannelNamesAndSettingsAreCheckedAndOnlyAdminsPostWhenSoSet) {
+  for (const json& name : {json(""), json("   "), json(std::string(31, 'a'))}) {
+    EXPECT_EQ(as("member", "POST", "/api/chats/channels", {{"name", name}}).status, 422) << name;
+  }
+  const Reply created =
+      as("member", "POST", "/api/chats/channels", {{"name", std::string(30, 'a')}});
+  ASSERT_EQ(created.status, 201);
+  const std::string chat = std::to_string(created.body["data"]["id"].get<std::int64_t>());
+  // Public: every member of the organisation is in it.
+  EXPECT_EQ(created.body["data"]["participants"].size(), 3u);
+  EXPECT_EQ(as("manager", "PATCH", "/api/chats/" + chat, {{"name", "Geral"}}).status, 200);
+  const std::string settings = "/api/chats/" + chat + "/settings";
+  EXPECT_EQ(as("owner", "PATCH", settings, {{"visibility", "secret"}}).status, 422);
+  ASSERT_EQ(as("member", "PATCH", settings, {{"only_admins_can_post", true}}).status, 200);
+  EXPECT_EQ(
+      as("manager", "POST", "/api/chats/" + chat + "/messages", {{"content", {{"text", "posso?"}}}})
+          .status,
+      403);
+  EXPECT_EQ(as("member", "POST", "/api/chats/" + chat + "/messages",
+               {{"content", {{"text", "eu posso"}}}})
+                .status,
+            201);
+  // Closing the channel keeps everyone who was in it.
+  ASSERT_EQ(as("member", "PATCH", settings, {{"visibility", "private"}}).status, 200);
+  EXPECT_EQ(as("owner", "GET", "/api/chats/" + chat).status, 200);
+  EXPECT_EQ(as("owner", "DELETE", "/api/chats/" + chat).status, 200);
+  EXPECT_EQ(as("member", "GET", "/api/chats/" + chat).status, 404);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -88,7 +88,7 @@ http::Response list_chats(ServiceContext& ctx, http::Request& request) {
                           : chat.kind == "channel" ? "channel"
                           : chat.kind == "direct"  ? "directs"
                                                    : "environments";
-    data[section].push_back(chat_json(chat, directory, user.id, view));
+    data[section].push_back(chat_json(chat, directory, user.id, view, ctx.settings.public_url));
   }
   return http::Response::json({{"data", std::move(data)}});
 }

@@ -233,7 +233,8 @@ http::Response forward(ServiceContext& ctx, http::Request& request) {
     require_post_rights(chats.back(), user);
   }
   const json original = MessageWriter(*db, ctx.settings.public_url).write(source.message);
-  const json from_chat = chat_json(source.chat.chat, source.chat.directory, user.id, {});
+  const json from_chat =
+      chat_json(source.chat.chat, source.chat.directory, user.id, {}, ctx.settings.public_url);
   const json snapshot = {{"message_id", source.message.id},
                          {"chat", {{"id", source.chat.chat.id}, {"name", from_chat["name"]}}},
                          {"author", original["author"]},
@@ -256,6 +257,13 @@ http::Response forward(ServiceContext& ctx, http::Request& request) {
 
 // Pictures, video and sound play in place; anything else downloads, so that no uploaded page
 // or script ever runs on the service's own origin.
+// Channel pictures keep the extension of an image type they were checked to have.
+std::string picture_type(const std::string& stored_name) {
+  const auto dot = stored_name.rfind('.');
+  const std::string ext = dot == std::string::npos ? "" : stored_name.substr(dot + 1);
+  return ext == "jpg" ? "jpeg" : ext.empty() ? "png" : ext;
+}
+
 bool shown_inline(const std::string& type) {
   if (type == "image/svg+xml") return false;
   return type.starts_with("image/") || type.starts_with("video/") || type.starts_with("audio/");
@@ -269,6 +277,8 @@ http::Response download(ServiceContext& ctx, http::Request& request) {
   if (path) {
     auto db = ctx.database.acquire();
     file = store::ChatMessageRepository(*db).file_by_stored_name(name);
+    if (!file && store::ChatRepository(*db).is_picture(name))
+      file = store::ChatFile{0, 0, name, name, "image/" + picture_type(name), 0};
   }
   if (!path || !file) throw http::HttpError::not_found("Arquivo não encontrado.");
   std::ifstream in(*path, std::ios::binary);
