@@ -17,6 +17,7 @@ export const folderTreeKeys = {
 };
 
 export const folderKeys = {
+  allById: ["folder-by-id"] as const,
   byId: (enterpriseId: KeyId, userId: KeyId, folderId: KeyId) =>
     ["folder-by-id", keyId(enterpriseId), keyId(userId), keyId(folderId)] as const,
 };

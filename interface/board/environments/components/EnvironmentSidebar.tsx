@@ -4,6 +4,7 @@ import "./environments.css";
 import { useEffect, useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
+import { useFolderEvents } from "../hooks/useFolderEvents";
 import { onWindowEvent, WINDOW_EVENTS } from "../../../core/live/windowEvents";
 import { readNavMemory, writeNavMemory } from "../../../core/shell/navMemory";
 import { notify } from "../../../core/shell/toast";
@@ -123,6 +124,7 @@ export function EnvironmentSidebar() {
   const isFavourite = useFavourites(enterpriseId);
   const dialogs = useStructureDialogs(tree);
   const pending = usePendingTemplates();
+  useFolderEvents(enterpriseId);
   const [, setVersion] = useState(0);
   const memory =
     userId !== null && enterpriseId !== null ? readNavMemory(userId, enterpriseId) : null;
