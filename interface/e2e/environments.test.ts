@@ -150,7 +150,14 @@ describe("environments", () => {
       owner.token,
       {
         method: "POST",
-        body: { name: "Única", user_id: owner.id, description: "", photo: "", links: "" },
+        body: {
+          name: "Única",
+          user_id: owner.id,
+          description: "",
+          photo: "",
+          links: "",
+          is_new_enterprise: true,
+        },
       },
     );
     const enterprise = (created.body.enterprise ?? created.body) as Enterprise;
@@ -181,6 +188,7 @@ describe("environments", () => {
     }
     const page = await signedInWindow(OWNER, enterprise.uuid);
     const row = tree(page).getByTestId("sidebar-environment").first();
+    const oldName = (await row.innerText()).trim();
     await row.hover();
     await row.getByRole("button", { name: pt("more_options") }).click();
     await page.getByRole("menuitem", { name: pt("exclude_item") }).click();
@@ -194,6 +202,13 @@ describe("environments", () => {
     // The environment came back to the tree: the organisation is never left without one.
     await tree(page).getByTestId("sidebar-environment").first().waitFor();
     expect(await replacement.getByRole("tab").count()).toBe(0);
+
+    // Saving puts the new environment in the old one's place and opens it.
+    await replacement.getByPlaceholder(pt("enter_environment_name")).fill("Substituto");
+    await replacement.getByRole("button", { name: pt("save_text") }).click();
+    await page.waitForURL(/\/e\/[^/]+\/k$/);
+    await environmentRow(page, "Substituto").waitFor();
+    await environmentRow(page, oldName).waitFor({ state: "detached" });
   });
 
   it("lands a broken environment link on the organisation page with the invalid-link toast", async () => {

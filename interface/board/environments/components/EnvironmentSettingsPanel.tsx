@@ -1,6 +1,7 @@
 // Privacy and members of the current environment: who can see it, whether members see only
 // what they may, and the member list with each member's right.
 import { useQueryClient } from "@tanstack/react-query";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../../core/api/errors";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
@@ -42,11 +43,17 @@ export function EnvironmentSettingsPanel({ environment }: { environment: Environ
   const members = useEnvironmentMembers(environment.id);
   const enterpriseMembers = useEnterpriseMembers();
   const actions = useMemberActions(environment.id, canManage);
-  const privacy: EnvironmentPrivacy = isPrivateEnvironment(environment) ? "private" : "public";
-  const onlyMember = onlyMembers(environment) ? 1 : 0;
+  // The choice shows at once; it settles to the environment's own value when the service answers.
+  const [pending, setPending] = useState<{ permission: EnvironmentPrivacy; only: 0 | 1 } | null>(
+    null,
+  );
+  const privacy: EnvironmentPrivacy =
+    pending?.permission ?? (isPrivateEnvironment(environment) ? "private" : "public");
+  const onlyMember = pending?.only ?? (onlyMembers(environment) ? 1 : 0);
 
   const savePrivacy = async (permission: EnvironmentPrivacy, only: 0 | 1) => {
     if (!canManage) return;
+    setPending({ permission, only });
     try {
       await updatePrivacy({ environmentId: environment.id, permission, onlyMember: only });
       setEnvironment({ ...environment, permission, only_member: only });
@@ -54,6 +61,8 @@ export function EnvironmentSettingsPanel({ environment }: { environment: Environ
     } catch (failure) {
       notify.error(isServiceError(failure) ? failure.message : t("an_unexpected_error_occurred"));
       return;
+    } finally {
+      setPending(null);
     }
     void queryClient.invalidateQueries({ queryKey: environmentKeys.pipelineCards(environment.id) });
     void queryClient.invalidateQueries({ queryKey: environmentKeys.members(environment.id) });
