@@ -277,11 +277,15 @@ std::optional<std::string> EnvironmentRepository::card_painel_size(std::int64_t 
   return q->text(0);
 }
 
-std::int64_t EnvironmentRepository::card_count(std::int64_t environment_id) {
+std::int64_t EnvironmentRepository::card_count(const Environment& environment) {
+  // Placements counted from their index alone, less those of cards in the trash (found through
+  // the organisation's index of cards by deletion), so a large board costs no scan of its cards.
+  // Only top-level cards have placements.
   auto q = db_.query(
-      "SELECT COUNT(*) FROM card_pivots p JOIN cards c ON c.id = p.card_id "
-      "WHERE p.environment_id = ? AND c.deleted_at IS NULL AND c.parent_card_id IS NULL",
-      environment_id);
+      "SELECT (SELECT COUNT(*) FROM card_pivots WHERE environment_id = ?1) - "
+      "(SELECT COUNT(*) FROM cards c JOIN card_pivots p ON p.card_id = c.id "
+      "WHERE c.enterprise_id = ?2 AND c.deleted_at IS NOT NULL AND p.environment_id = ?1)",
+      environment.id, environment.enterprise_id);
   return q->step() ? q->int64(0) : 0;
 }
 

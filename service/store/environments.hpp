@@ -63,7 +63,7 @@ class EnvironmentRepository {
   std::optional<std::string> card_painel_size(std::int64_t environment_id, std::int64_t user_id);
 
   // Live top-level cards placed in the environment.
-  std::int64_t card_count(std::int64_t environment_id);
+  std::int64_t card_count(const Environment& environment);
 
  private:
   Connection& db_;

@@ -88,7 +88,7 @@ json full_record(store::Connection& db, const EnvironmentAccess& a, const store:
   view.role = a.right();
   view.card_painel_size = repo.card_painel_size(a.environment.id, user.id);
   view.is_favorite = repo.is_favorite(a.environment.id, user.id);
-  view.total_cards = repo.card_count(a.environment.id);
+  view.total_cards = repo.card_count(a.environment);
   view.fields = fields_of(db, a.environment.id, Texts(user));
   view.breadcrumb = breadcrumb(db, a.environment.folder_id);
   view.fields_visibility = repo.field_visibility(a.environment.id);

@@ -239,7 +239,18 @@ TEST_F(EnvironmentsTest, ReadByUuidCarriesTheCallersRightAndTheFolderPath) {
   EXPECT_EQ(
       r.body["breadcrumb"],
       (json::array({{{"id", produto["folder_id"]}, {"name", "Operações"}, {"type", "FOLDER"}}})));
-  EXPECT_GT(r.body["environment"]["total_cards"].get<int>(), 0);
+  EXPECT_EQ(r.body["environment"]["total_cards"], 55);
+  {
+    // A card in the trash no longer counts.
+    auto db = app->database().acquire();
+    db->run(
+        "UPDATE cards SET deleted_at = 1 WHERE id = (SELECT card_id FROM card_pivots WHERE "
+        "environment_id = ? LIMIT 1)",
+        produto["id"].get<std::int64_t>());
+  }
+  EXPECT_EQ(as("owner", "GET", "/api/environment/" + produto["uuid"].get<std::string>() + "/uuid")
+                .body["environment"]["total_cards"],
+            54);
   EXPECT_EQ(r.body["environment"]["fields"]["native_fields"][0]["key"], "due_date");
   // An id that is neither a uuid nor a number, and a deleted environment, are unknown.
   EXPECT_EQ(as("owner", "GET", "/api/environment/nada/uuid").status, 404);
