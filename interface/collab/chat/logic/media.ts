@@ -89,3 +89,8 @@ export function splitBySize(files: readonly File[]): { accepted: File[]; refused
     refused: files.filter((file) => file.size > MAX_FILE_BYTES),
   };
 }
+
+/** The accent shades of the named colour families (channel colours are drawn from them). */
+export const ACCENT_SHADES: readonly string[] = Object.values(SHADES).map(
+  (shade) => shade.background,
+);

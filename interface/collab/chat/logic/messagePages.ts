@@ -6,7 +6,7 @@ import type { Message, MessagePage } from "../api/types";
 export type MessagePages = InfiniteData<MessagePage, number>;
 
 /** Oldest loaded first, newest last. */
-export function flatMessages(pages: MessagePages | undefined): Message[] {
+export function flatMessages(pages: InfiniteData<MessagePage, unknown> | undefined): Message[] {
   if (!pages) return [];
   const out: Message[] = [];
   for (let i = pages.pages.length - 1; i >= 0; i--) out.push(...pages.pages[i].data);

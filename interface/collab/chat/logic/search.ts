@@ -4,6 +4,8 @@ import type { SearchGroup, SearchMessage, SearchResult } from "../api/types";
 export const RESULTS_PER_PAGE = 20;
 
 export function isGroup(result: SearchResult): result is SearchGroup {
+  const kind = (result as { result_type?: unknown }).result_type;
+  if (kind !== undefined) return kind === "chat";
   return "chat_id" in result && !("id" in result);
 }
 
