@@ -95,4 +95,24 @@ describe("ChatProvider", () => {
     });
     expect(seen.typingByChatId["1"]).toEqual([{ id: 5, name: "Ana" }]);
   });
+
+  it("keeps its operations across changes, so a page's clean-up does not run on every event", async () => {
+    await mount();
+    const before = seen;
+    act(() =>
+      client.deliver(member, "chat.user.typing", {
+        data: { chat_id: 1, user_id: 5, user_name: "Ana", is_typing: true },
+      }),
+    );
+    expect(seen).not.toBe(before);
+    for (const name of [
+      "clearTyping",
+      "receiveTyping",
+      "updateChats",
+      "clearChatUnread",
+      "setCurrentChat",
+    ] as const) {
+      expect(seen[name]).toBe(before[name]);
+    }
+  });
 });

@@ -129,6 +129,28 @@ export function ChatProvider({ children }: { children: ReactNode }) {
     [setCurrentChat],
   );
 
+  // The operations keep their identity across renders, so pages may depend on them in effects.
+  const updateChats = useCallback<ChatContextValue["updateChats"]>(
+    (entries) => setChats((was) => mergeUnread(was, entries)),
+    [],
+  );
+  const clearChatUnread = useCallback(
+    (chatId: number) => setChats((was) => mergeUnread(was, [{ id: chatId, unread_messages: 0 }])),
+    [],
+  );
+  const setChatFavorite = useCallback(
+    (chatId: number, favorite: boolean) => updateChat(chatId, { is_favorite: favorite }),
+    [updateChat],
+  );
+  const clearTyping = useCallback((chatId: number) => typing.clearChat(chatId), [typing]);
+  const receiveTyping = useCallback<ChatContextValue["receiveTyping"]>(
+    (event) => {
+      if (isOwnChange(event.userId, userId)) return;
+      typing.receive(event);
+    },
+    [typing, userId],
+  );
+
   const value = useMemo<ChatContextValue>(
     () => ({
       chats,
@@ -137,17 +159,13 @@ export function ChatProvider({ children }: { children: ReactNode }) {
       isLoading: list.isLoading,
       populateFromList: setChats,
       updateChat,
-      updateChats: (entries) => setChats((was) => mergeUnread(was, entries)),
-      clearChatUnread: (chatId) =>
-        setChats((was) => mergeUnread(was, [{ id: chatId, unread_messages: 0 }])),
-      setChatFavorite: (chatId, favorite) => updateChat(chatId, { is_favorite: favorite }),
+      updateChats,
+      clearChatUnread,
+      setChatFavorite,
       totalUnreadMessages: totalUnreadMessages(chats),
       setCurrentChat,
-      clearTyping: (chatId) => typing.clearChat(chatId),
-      receiveTyping: (event) => {
-        if (isOwnChange(event.userId, userId)) return;
-        typing.receive(event);
-      },
+      clearTyping,
+      receiveTyping,
     }),
     [
       chats,
@@ -155,9 +173,12 @@ export function ChatProvider({ children }: { children: ReactNode }) {
       typingByChatId,
       list.isLoading,
       updateChat,
+      updateChats,
+      clearChatUnread,
+      setChatFavorite,
       setCurrentChat,
-      typing,
-      userId,
+      clearTyping,
+      receiveTyping,
     ],
   );
 
