@@ -12,6 +12,7 @@ import { EnvironmentProvider } from "./environment/EnvironmentProvider";
 import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { AdminAuthProvider } from "../org/admin/AdminAuthProvider";
+import { ChatProvider } from "../collab/chat/hooks/ChatProvider";
 import { DialogProvider } from "./shell/DialogProvider";
 import { LoadingScreen } from "./shell/LoadingScreen";
 import { OnlineStatusProvider } from "./shell/OnlineStatus";
@@ -38,19 +39,22 @@ export function AppProviders({ children }: { children: ReactNode }) {
                     {/* 9 */}
                     <EnterpriseProvider>
                       <OrganisationLiveEvents />
-                      {/* 10: ChatProvider · 11: NotificationUserProvider */}
-                      {/* 12 */}
-                      <LanguageProvider>
-                        {/* 13: FolderProvider */}
-                        {/* 14 */}
-                        <EnvironmentProvider>
-                          {/* 15 */}
-                          <Suspense fallback={<LoadingScreen />}>
-                            {/* 16 */}
-                            <PageFrame>{children}</PageFrame>
-                          </Suspense>
-                        </EnvironmentProvider>
-                      </LanguageProvider>
+                      {/* 10 */}
+                      <ChatProvider>
+                        {/* 11: NotificationUserProvider */}
+                        {/* 12 */}
+                        <LanguageProvider>
+                          {/* 13: FolderProvider */}
+                          {/* 14 */}
+                          <EnvironmentProvider>
+                            {/* 15 */}
+                            <Suspense fallback={<LoadingScreen />}>
+                              {/* 16 */}
+                              <PageFrame>{children}</PageFrame>
+                            </Suspense>
+                          </EnvironmentProvider>
+                        </LanguageProvider>
+                      </ChatProvider>
                     </EnterpriseProvider>
                   </UiStateProvider>
                 </AuthProvider>

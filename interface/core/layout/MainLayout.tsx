@@ -3,12 +3,13 @@
 // through the slots below, so this frame depends on no feature.
 import { Suspense, useCallback, useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { Link, Outlet, useLocation, useParams } from "react-router";
+import { Link, Outlet, useLocation, useParams, useSearchParams } from "react-router";
 import { config } from "../config";
 import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
 import { Tooltip } from "../shell/Tooltip";
 import {
   activeSwitcherEntry,
+  isChatMode,
   isCurrentLink,
   MORE_OPTIONS,
   SWITCHER_ENTRIES,
@@ -22,7 +23,18 @@ export interface SidebarState {
   expanded: boolean;
 }
 
+/** What the conversations entry of the switcher needs to draw itself. */
+export interface SwitcherEntryProps extends SidebarState {
+  active: boolean;
+  label: string;
+  enterpriseUuid: string;
+}
+
 export interface MainLayoutSlots {
+  /** The switcher's conversations entry, with its unread badge and its target. */
+  chatSwitcherEntry?: (props: SwitcherEntryProps) => ReactNode;
+  /** The sidebar's body in conversation mode: the conversation list. */
+  sidebarConversations?: (state: SidebarState) => ReactNode;
   /** Under the sidebar's header: the global search. */
   sidebarSearch?: (state: SidebarState) => ReactNode;
   /** The sidebar's body, above the other options: the environments and their folders. */
@@ -31,7 +43,13 @@ export interface MainLayoutSlots {
   sidebarFooter?: (state: SidebarState) => ReactNode;
 }
 
-export default function MainLayout({ sidebarSearch, sidebarTree, sidebarFooter }: MainLayoutSlots) {
+export default function MainLayout({
+  chatSwitcherEntry,
+  sidebarConversations,
+  sidebarSearch,
+  sidebarTree,
+  sidebarFooter,
+}: MainLayoutSlots) {
   const { t } = useTranslation();
   const { user } = useAuth();
   const { enterprise_id: routeEnterprise } = useParams();
@@ -40,6 +58,8 @@ export default function MainLayout({ sidebarSearch, sidebarTree, sidebarFooter }
   const { pathname } = useLocation();
   const enterpriseUuid = routeEnterprise ?? enterprise?.uuid ?? "";
   const active = activeSwitcherEntry(pathname);
+  const [searchParams] = useSearchParams();
+  const chatMode = isChatMode(pathname, searchParams);
 
   useNavMemoryTracking(user?.id, enterprise?.id ?? null);
 
@@ -79,21 +99,37 @@ export default function MainLayout({ sidebarSearch, sidebarTree, sidebarFooter }
         <div className="sidebar-switcher" role="tablist" aria-label="Vorn">
           {SWITCHER_ENTRIES.map(({ entry, labelKey }) => (
             <Tooltip key={entry} label={t(labelKey)}>
-              <Link
-                role="tab"
-                aria-selected={active === entry}
-                className={`switcher-entry${active === entry ? " active" : ""}`}
-                to={switcherTarget(entry, enterpriseUuid)}
-              >
-                {expanded ? t(labelKey) : t(labelKey).slice(0, 1)}
-              </Link>
+              {entry === "chat" && chatSwitcherEntry ? (
+                <Suspense fallback={null}>
+                  {chatSwitcherEntry({
+                    expanded,
+                    active: active === entry,
+                    label: t(labelKey),
+                    enterpriseUuid,
+                  })}
+                </Suspense>
+              ) : (
+                <Link
+                  role="tab"
+                  aria-selected={active === entry}
+                  className={`switcher-entry${active === entry ? " active" : ""}`}
+                  to={switcherTarget(entry, enterpriseUuid)}
+                >
+                  {expanded ? t(labelKey) : t(labelKey).slice(0, 1)}
+                </Link>
+              )}
             </Tooltip>
           ))}
         </div>
         <div className="sidebar-body">
-          {/* In conversation mode the conversation list will take the tree's place. */}
-          {expanded && <Suspense fallback={null}>{sidebarTree?.({ expanded })}</Suspense>}
-          {expanded && (
+          {/* In conversation mode the conversation list takes the place of the tree and links. */}
+          {expanded && chatMode && (
+            <Suspense fallback={null}>{sidebarConversations?.({ expanded })}</Suspense>
+          )}
+          {expanded && !chatMode && (
+            <Suspense fallback={null}>{sidebarTree?.({ expanded })}</Suspense>
+          )}
+          {expanded && !chatMode && (
             <section className="sidebar-group" aria-label={t("more_options")}>
               <h2>{t("more_options")}</h2>
               {MORE_OPTIONS.map(({ labelKey, path }) => (

@@ -18,6 +18,11 @@ export function activeSwitcherEntry(pathname: string): SwitcherEntry {
   return "home";
 }
 
+/** Conversation mode: a chat path, or the query parameter `sidebar` set to "chat". */
+export function isChatMode(pathname: string, search: URLSearchParams): boolean {
+  return pathname.includes("/chat") || search.get("sidebar") === "chat";
+}
+
 /**
  * Where an entry leads. Conversations open the current conversation, else the first known one,
  * else the conversation list, with the sidebar in conversation mode.

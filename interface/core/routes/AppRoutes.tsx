@@ -50,11 +50,28 @@ const SidebarSearchButton = lazy(() =>
 const EnvironmentPage = lazy(() => import("../../board/environments/pages/EnvironmentPage"));
 const FolderPage = lazy(() => import("../../board/environments/pages/FolderPage"));
 const EnvironmentsPage = lazy(() => import("../../board/environments/pages/EnvironmentsPage"));
+const ChatSwitcherEntry = lazy(() =>
+  import("../../collab/chat/components/ChatSwitcherEntry").then((m) => ({
+    default: m.ChatSwitcherEntry,
+  })),
+);
+const ConversationList = lazy(() =>
+  import("../../collab/chat/components/ConversationList").then((m) => ({
+    default: m.ConversationList,
+  })),
+);
+const ChatIndexPage = lazy(() => import("../../collab/chat/pages/ChatIndexPage"));
+const ChatPage = lazy(() => import("../../collab/chat/pages/ChatPage"));
+const ChatMessagesPage = lazy(() => import("../../collab/chat/pages/MessagesPage"));
+const ChatFilesPage = lazy(() => import("../../collab/chat/pages/FilesPage"));
+const ChatSearchPage = lazy(() => import("../../collab/chat/pages/SearchPage"));
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
 
 const mainLayoutSlots: MainLayoutSlots = {
+  chatSwitcherEntry: (props) => <ChatSwitcherEntry {...props} />,
+  sidebarConversations: () => <ConversationList />,
   sidebarSearch: ({ expanded }) => <SidebarSearchButton expanded={expanded} />,
   sidebarTree: () => <EnvironmentSidebar />,
   sidebarFooter: ({ expanded }) => <EnterpriseSwitcher expanded={expanded} />,
@@ -160,6 +177,13 @@ export function AppRoutes() {
         <Route path="f/:folder_id" element={<FolderPage />} />
         {/* The board and its views arrive with the board; until then the environment's page. */}
         <Route path="e/:environment_id/*" element={<EnvironmentPage />} />
+        <Route path="chat" element={<ChatIndexPage />} />
+        <Route path="chat/:chat_id" element={<ChatPage />}>
+          <Route index element={<Navigate to="messages" replace />} />
+          <Route path="messages" element={<ChatMessagesPage />} />
+          <Route path="files" element={<ChatFilesPage />} />
+          <Route path="search" element={<ChatSearchPage />} />
+        </Route>
         {/* Unknown pages of an organisation still need a signed-in user. */}
         <Route path="*" element={<NotFoundPage />} />
       </Route>
