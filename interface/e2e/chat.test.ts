@@ -1,6 +1,7 @@
 // Chat in Chromium against the real local service, two members in two browser contexts: a
 // direct message arrives live with the unread badge and is read; typing shows and expires; a
-// reaction and an edit appear live; a file goes up and comes down.
+// reaction and an edit appear live; a file goes up and comes down; a private channel is created,
+// a member added, and a non-member cannot open it.
 import { readFileSync, writeFileSync, mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
@@ -17,6 +18,7 @@ import { openPage } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
+const MANAGER = "gerente@vorn.local";
 
 interface ChatRecord {
   id: number;
@@ -100,7 +102,7 @@ async function send(page: Page, text: string) {
 beforeAll(async () => {
   service = await startService({ seedDemo: true });
   browser = await launchChromium();
-  for (const email of [OWNER, MEMBER]) await signIn(email);
+  for (const email of [OWNER, MEMBER, MANAGER]) await signIn(email);
   const { body } = await api<{ enterprises: Array<{ id: number; uuid: string; name: string }> }>(
     OWNER,
     `/enterprise/user?user_id=${accounts[OWNER].id}`,
@@ -217,5 +219,41 @@ describe("chat between two windows", () => {
     ]);
     const saved = await download.path();
     expect(readFileSync(saved!, "utf8")).toBe("coluna,valor\nalfa,1\n");
+  });
+
+  it("a private channel is created, a member added, and a non-member cannot open it", async () => {
+    const name = `canal-${Date.now() % 100000}`;
+    await owner.goto(chatUrl(direct.id));
+    await owner.getByRole("button", { name: "Criar canal" }).click();
+    await owner.getByPlaceholder("ex: marketing").fill(name);
+    await owner.getByText("Privado", { exact: true }).click();
+    await owner.locator(".chat-dialog").getByRole("button", { name: "Criar canal" }).click();
+    await owner.waitForURL(
+      (url) =>
+        /\/chat\/\d+\/messages$/.test(url.pathname) &&
+        !url.pathname.includes(`/chat/${direct.id}/`),
+    );
+    const channelId = Number(/\/chat\/(\d+)\//.exec(owner.url())![1]);
+    await owner.locator(".chat-title", { hasText: name }).waitFor();
+
+    await owner.getByRole("button", { name: "Mais" }).click();
+    await owner.getByRole("menuitem", { name: "Configurações" }).click();
+    await owner.locator(".chat-dialog").getByRole("button", { name: "Membros" }).click();
+    await owner.getByRole("button", { name: "Adicionar membro" }).click();
+    await owner
+      .locator(".chat-dialog .forward-row", { hasText: memberName })
+      .locator("input")
+      .check();
+    await owner.getByRole("button", { name: "Adicionar (1)" }).click();
+    await owner.getByText("Membro adicionado").waitFor();
+
+    await member.getByText(`Você foi adicionado a ${name}`).waitFor({ timeout: 10_000 });
+    await member.goto(chatUrl(channelId));
+    await member.locator(".chat-title", { hasText: name }).waitFor();
+
+    const manager = await openWindow(MANAGER);
+    await manager.goto(chatUrl(channelId));
+    await manager.getByText("Não foi possível abrir a conversa").waitFor();
+    expect((await api(MANAGER, `/chats/${channelId}`)).status).toBe(404);
   });
 });
