@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
 import {
   canManageEnvironment,
+  gateAllows,
   hasMinPermission,
   hasPermission,
   readEnvironmentRole,
@@ -55,5 +56,19 @@ describe("environment rights", () => {
     expect(hasPermission(granted("owner"), "owner")).toBe(true);
     expect(hasPermission(granted("Owner"), "owner")).toBe(false);
     expect(hasPermission(granted("complete_access"), "owner")).toBe(false);
+  });
+});
+
+describe("guarded parts", () => {
+  it.each([
+    // grant, gate, session role, shows
+    ["view", { roles: ["view" as const] }, null, true],
+    ["edit", { roles: ["owner" as const] }, null, false],
+    ["edit", { minimum: "edit" as const }, null, true],
+    ["edit", {}, null, false],
+    ["complete_access", {}, null, true],
+    ["view", {}, "Gerente", true],
+  ])("grant %j behind %j as %j shows: %s", (grant, gate, session, shows) => {
+    expect(gateAllows(granted(grant), session, gate)).toBe(shows);
   });
 });

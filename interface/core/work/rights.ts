@@ -69,3 +69,16 @@ export function canManageEnvironment(environment: Grantable, sessionRole?: Role 
 export function hasPermission(environment: Grantable, role: EnvironmentRole): boolean {
   return environment?.user_permission?.role_environment === role;
 }
+
+/**
+ * Whether a guarded part of the interface shows: any of the listed roles held exactly, else the
+ * minimum rank when one is given, else at least "complete_access".
+ */
+export function gateAllows(
+  environment: Grantable,
+  sessionRole: Role | null | undefined,
+  gate: { roles?: EnvironmentRole[]; minimum?: EnvironmentRole },
+): boolean {
+  if (gate.roles?.some((role) => hasPermission(environment, role))) return true;
+  return hasMinPermission(environment, gate.minimum ?? "complete_access", sessionRole);
+}
