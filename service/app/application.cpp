@@ -12,6 +12,7 @@
 #include "api/cards/cards.hpp"
 #include "api/chat/chat.hpp"
 #include "api/current_organisation/current_organisation.hpp"
+#include "api/link_preview/link_preview.hpp"
 #include "api/environments/environment_members.hpp"
 #include "api/environments/environments.hpp"
 #include "api/folders/folders.hpp"
@@ -99,6 +100,7 @@ Application::Application(Settings settings)
   api::register_views(router_, *context_);
   api::register_cards(router_, *context_);
   api::register_chat(router_, *context_);
+  api::register_link_preview(router_, *context_);
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);

@@ -47,6 +47,8 @@ struct Settings {
   // How long a deleted organisation can still be restored by its owner.
   std::int64_t enterprise_restore_period = 30LL * 24 * 3600;
   bool fast_password_hashing = false;  // test runs only
+  // Test runs only: link previews may read 127.0.0.1 on this port (0: never any loopback).
+  std::uint16_t link_preview_test_port = 0;
   bool verbose = false;
   // Administrator to create (or give a new password) at start; the password comes from the
   // environment (VORN_ADMIN_PASSWORD), never from the command line.

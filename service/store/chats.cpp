@@ -165,6 +165,14 @@ std::int64_t ChatRepository::last_read(std::int64_t chat_id, std::int64_t user_i
   return q->step() ? q->int64(0) : 0;
 }
 
+void ChatRepository::set_last_read(std::int64_t chat_id, std::int64_t user_id,
+                                   std::int64_t message_id) {
+  db_.run(
+      "INSERT INTO chat_user_state (chat_id, user_id, last_read_id) VALUES (?, ?, ?) "
+      "ON CONFLICT (chat_id, user_id) DO UPDATE SET last_read_id = excluded.last_read_id",
+      chat_id, user_id, message_id);
+}
+
 void ChatRepository::mark_read(std::int64_t chat_id, std::int64_t user_id,
                                std::int64_t message_id) {
   db_.run(

@@ -54,6 +54,8 @@ class ChatRepository {
   std::vector<std::pair<BoardUser, std::string>> organisation_members(std::int64_t enterprise_id);
 
   std::int64_t last_read(std::int64_t chat_id, std::int64_t user_id);
+  // Sets the mark wherever it was (the demo seed).
+  void set_last_read(std::int64_t chat_id, std::int64_t user_id, std::int64_t message_id);
   // Moves the mark forward only.
   void mark_read(std::int64_t chat_id, std::int64_t user_id, std::int64_t message_id);
   bool is_favorite(std::int64_t chat_id, std::int64_t user_id);

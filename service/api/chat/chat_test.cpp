@@ -111,6 +111,26 @@ class ChatTest : public testing::ApplicationFixture {
   std::string enterprise_uuid;
 };
 
+TEST_F(ChatTest, TheDemoOwnerFindsConversationsWithUnreadMessages) {
+  const Reply r = as("owner", "GET", "/api/chats");
+  std::map<std::string, json> by_name;
+  for (const char* section : {"channel", "environments", "directs"}) {
+    for (const auto& c : r.body["data"][section]) by_name[c["name"]] = c;
+  }
+  EXPECT_EQ(by_name.at("geral")["unread_messages"], 1);
+  EXPECT_EQ(by_name.at("liderança")["settings"]["visibility"], "private");
+  EXPECT_EQ(by_name.at("Marcos Membro")["unread_messages"], 2);
+  EXPECT_EQ(by_name.at("Produto")["last_message"]["content"]["text"],
+            "Podemos liberar para os testes na quinta?");
+  const json page =
+      as("owner", "GET",
+         "/api/chats/" + std::to_string(by_name.at("geral")["id"].get<int>()) + "/messages")
+          .body["data"]["paginate"]["data"];
+  EXPECT_EQ(page[2]["content"]["medias"][0]["name"], "pauta-reuniao.txt");
+  EXPECT_EQ(page[1]["reactions"]["👍"].size(), 2u);
+  EXPECT_FALSE(listed("member").contains("channel:liderança"));
+}
+
 TEST_F(ChatTest, ListsADirectConversationPerMemberAndTheEnvironmentsEachMayRead) {
   make_environment("Marketing", "public", false);
   make_environment("Diretoria", "private", false);
@@ -189,6 +209,14 @@ TEST_F(ChatTest, OnlyReadersReachAConversationItsMessagesAndItsChannel) {
 TEST_F(ChatTest, AFileOfExactlyFiftyMebibytesIsAcceptedAndOneByteMoreIsRefused) {
   const std::int64_t chat = listed("owner").at("direct:Marcos Membro");
   constexpr std::size_t kLimit = 50u * 1024 * 1024;
+  const auto stored = [&] {
+    std::size_t n = 0;
+    for (const auto& f : std::filesystem::directory_iterator(dir / "data" / "uploads")) {
+      n += f.is_regular_file();
+    }
+    return n;
+  };
+  const std::size_t before = stored();
   const Reply over = send_multipart("owner", chat, "grande demais", kLimit + 1);
   EXPECT_EQ(over.status, 413) << over.raw.body;
   const Reply exact = send_multipart("owner", chat, "relatório anual", kLimit);
@@ -197,11 +225,7 @@ TEST_F(ChatTest, AFileOfExactlyFiftyMebibytesIsAcceptedAndOneByteMoreIsRefused) 
   EXPECT_EQ(media["size"], kLimit);
   EXPECT_EQ(media["name"], "planilha.bin");
   // Only the accepted file is on disk, and it downloads from its address.
-  std::size_t stored = 0;
-  for (const auto& f : std::filesystem::directory_iterator(dir / "data" / "uploads")) {
-    if (f.is_regular_file()) ++stored;
-  }
-  EXPECT_EQ(stored, 1u);
+  EXPECT_EQ(stored(), before + 1);
   const std::string url = media["url"];
   const Reply file = call("GET", url.substr(url.find("/api/")));
   EXPECT_EQ(file.status, 200);
@@ -309,10 +333,11 @@ TEST_F(ChatTest, UnreadCountsStayExactWhenTwoMembersSendAtOnce) {
 }
 
 TEST_F(ChatTest, MessagesPageNewestFirstByPageOrCursor) {
-  const std::int64_t chat = listed("owner").at("direct:Marcos Membro");
+  const std::int64_t chat = listed("member").at("direct:Gabriela Gerente");
   std::vector<std::int64_t> sent;
-  for (int i = 0; i < 65; ++i)
-    sent.push_back(send(i % 2 ? "owner" : "member", chat, std::to_string(i)));
+  for (int i = 0; i < 65; ++i) {
+    sent.push_back(send(i % 2 ? "manager" : "member", chat, std::to_string(i)));
+  }
   const std::string base = "/api/chats/" + std::to_string(chat) + "/messages";
   const json first = as("member", "GET", base).body["data"]["paginate"];
   EXPECT_EQ(first["last_page"], 3);
@@ -323,7 +348,7 @@ TEST_F(ChatTest, MessagesPageNewestFirstByPageOrCursor) {
   EXPECT_EQ(third["data"].size(), 5u);
   EXPECT_EQ(third["data"][0]["id"], sent[0]);
   // By cursor, new messages arriving meanwhile do not shift the pages.
-  send("owner", chat, "chegou agora");
+  send("manager", chat, "chegou agora");
   const json second =
       as("member", "GET",
          base + "?before=" + std::to_string(first["next_cursor"].get<std::int64_t>()))
