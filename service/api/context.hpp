@@ -1,7 +1,7 @@
 #pragma once
 // What every resource module receives: settings, storage, mail, passwords and the push hub.
 #include "auth/login_throttle.hpp"
-#include "auth/outbox.hpp"
+#include "auth/mail_queue.hpp"
 #include "auth/password.hpp"
 #include "core/settings.hpp"
 #include "http/router.hpp"
@@ -16,7 +16,7 @@ struct ServiceContext {
   const Settings& settings;
   store::Database& database;
   const auth::PasswordHasher& passwords;
-  auth::Outbox& outbox;
+  auth::MailQueue& mail;
   push::Hub& hub;
   ChannelAccess& channels;
   auth::LoginThrottle& logins;

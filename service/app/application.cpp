@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
 
 #include "api/accounts/accounts.hpp"
@@ -26,6 +29,7 @@
 #include "core/crypto.hpp"
 #include "core/log.hpp"
 #include "core/private_files.hpp"
+#include "core/time.hpp"
 #include "http/error.hpp"
 #include "http/multipart.hpp"
 #include "http/redact.hpp"
@@ -79,12 +83,13 @@ Application::Application(Settings settings)
   database_ = std::make_unique<store::Database>(
       database_file, 2 * static_cast<std::size_t>(settings_.threads) + 1);
   outbox_ = std::make_unique<auth::Outbox>(settings_.data_dir / "outbox");
+  mail_ = std::make_unique<auth::MailQueue>(*database_, *outbox_);
   hub_ = std::make_unique<push::Hub>(
       push::AppCredentials{settings_.push_app_id, settings_.push_key,
                            load_or_create_push_secret(settings_.data_dir)},
       settings_.activity_timeout);
   context_ = std::make_unique<api::ServiceContext>(
-      api::ServiceContext{settings_, *database_, passwords_, *outbox_, *hub_, channels_, logins_});
+      api::ServiceContext{settings_, *database_, passwords_, *mail_, *hub_, channels_, logins_});
 
   api::register_system(router_, *context_);
   api::register_accounts(router_, *context_);
@@ -104,6 +109,17 @@ Application::Application(Settings settings)
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);
+
+  mail_retry_ = std::jthread([this](std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    // Mail left queued by an earlier run goes out at start.
+    while (!stop.stop_requested()) {
+      mail_->retry_due(clock::now_seconds());
+      wake.wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
+    }
+  });
 
   if (settings_.seed_demo) seed::seed_demo(*database_, passwords_, settings_);
   if (settings_.seed_bench_cards > 0) seed::seed_bench(*database_, settings_);

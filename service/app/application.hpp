@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "api/broadcasting/channel_access.hpp"
 #include "api/context.hpp"
@@ -46,12 +47,15 @@ class Application {
   auth::LoginThrottle logins_;
   std::unique_ptr<store::Database> database_;
   std::unique_ptr<auth::Outbox> outbox_;
+  std::unique_ptr<auth::MailQueue> mail_;
   std::unique_ptr<push::Hub> hub_;
   api::ChannelAccess channels_;
   std::unique_ptr<api::ServiceContext> context_;
   http::Router router_;
   http::CorsPolicy cors_;
   http::StaticFiles static_files_;
+  // Retries queued mail every half minute; declared last so that it stops first.
+  std::jthread mail_retry_;
 };
 
 // Reads the push secret of a data directory, creating it (0600) on first use.

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/log.hpp"
-#include "store/database.hpp"
 #include "store/chat_schema.hpp"
+#include "store/database.hpp"
 #include "store/work_schema.hpp"
 
 namespace vorn::store {
@@ -116,6 +116,19 @@ CREATE INDEX release_assets_release ON release_assets(release_id);
 )sql"},
       {4, "work model", work_model_schema()},
       {5, "chat", chat_schema()},
+      {6, "mail queue", R"sql(
+CREATE TABLE mail_queue (
+  id INTEGER PRIMARY KEY,
+  recipient TEXT NOT NULL,
+  subject TEXT NOT NULL,
+  body TEXT NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0,
+  next_attempt_at INTEGER NOT NULL,
+  last_error TEXT,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX mail_queue_due ON mail_queue(next_attempt_at);
+)sql"},
   };
   return kMigrations;
 }

@@ -25,18 +25,19 @@ constexpr std::size_t kMaxName = 255;
 
 struct Mailer {
   ServiceContext& ctx;
+  store::Connection& db;
 
   void verification(const store::User& user, const std::string& code, const Texts& t) {
     const std::string link =
         ctx.settings.public_url + "/email-verified?token=" + http::percent_encode(code);
-    ctx.outbox.send({user.email, t(texts::kVerifySubject),
-                     t(texts::kVerifyBody, {{"name", user.name}, {"link", link}})});
+    ctx.mail.send(db, {user.email, t(texts::kVerifySubject),
+                       t(texts::kVerifyBody, {{"name", user.name}, {"link", link}})});
   }
   void reset(const store::User& user, const std::string& code, const Texts& t) {
     const std::string link =
         ctx.settings.public_url + "/reset-password?token=" + http::percent_encode(code);
-    ctx.outbox.send({user.email, t(texts::kResetSubject),
-                     t(texts::kResetBody, {{"name", user.name}, {"link", link}})});
+    ctx.mail.send(db, {user.email, t(texts::kResetSubject),
+                       t(texts::kResetBody, {{"name", user.name}, {"link", link}})});
   }
 };
 
@@ -168,7 +169,7 @@ http::Response sign_up(ServiceContext& ctx, http::Request& request) {
     email_taken(t);
   }
   log::info("accounts: signed up user " + std::to_string(user->id));
-  Mailer{ctx}.verification(*user, code, t);
+  Mailer{ctx, *db}.verification(*user, code, t);
   return http::Response::json(
       201, {{"success", true}, {"message", t(texts::kSignedUp)}, {"user", user_json(*user)}});
 }
@@ -186,7 +187,7 @@ http::Response request_password_reset(ServiceContext& ctx, http::Request& reques
   if (auto user = store::UserRepository(*db).by_email(email)) {
     const std::string code = store::CredentialRepository(*db).issue_code(
         user->id, store::CodePurpose::kPasswordReset, user->email, ctx.settings.reset_lifetime);
-    Mailer{ctx}.reset(*user, code, t);
+    Mailer{ctx, *db}.reset(*user, code, t);
   }
   // The same answer for every address, so the request does not reveal who has an account.
   return http::Response::json({{"success", true}, {"message", t(texts::kResetSent)}});
@@ -226,7 +227,7 @@ http::Response resend_verification(ServiceContext& ctx, http::Request& request) 
   const std::string code =
       store::CredentialRepository(*db).issue_code(user.id, store::CodePurpose::kEmailVerification,
                                                   user.email, ctx.settings.verification_lifetime);
-  Mailer{ctx}.verification(user, code, t);
+  Mailer{ctx, *db}.verification(user, code, t);
   return http::Response::json({{"success", true}, {"message", t(texts::kVerificationSent)}});
 }
 
@@ -258,7 +259,7 @@ http::Response change_email(ServiceContext& ctx, http::Request& request) {
     email_taken(t);
   }
   user = store::required(users.by_id(user.id), "the user");
-  Mailer{ctx}.verification(user, code, t);
+  Mailer{ctx, *db}.verification(user, code, t);
   return http::Response::json(
       {{"success", true}, {"message", t(texts::kEmailChanged)}, {"user", user_json(user)}});
 }

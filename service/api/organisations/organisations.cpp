@@ -46,15 +46,15 @@ store::Enterprise require_restorable(store::OrganisationRepository& repo, const 
   return std::move(*enterprise);
 }
 
-void mail_restore_link(ServiceContext& ctx, const store::User& owner, const store::Enterprise& e,
-                       const std::string& token) {
+void mail_restore_link(ServiceContext& ctx, store::Connection& db, const store::User& owner,
+                       const store::Enterprise& e, const std::string& token) {
   const std::string link =
       ctx.settings.public_url + "/recover-enterprise/" + e.uuid + "/" + http::percent_encode(token);
   const Texts t(owner);
   const std::string days = std::to_string(ctx.settings.enterprise_restore_period / (24 * 3600));
-  ctx.outbox.send({owner.email, t(texts::kRestoreSubject, {{"name", e.name}}),
-                   t(texts::kRestoreBody,
-                     {{"owner", owner.name}, {"name", e.name}, {"days", days}, {"link", link}})});
+  ctx.mail.send(db, {owner.email, t(texts::kRestoreSubject, {{"name", e.name}}),
+                     t(texts::kRestoreBody,
+                       {{"owner", owner.name}, {"name", e.name}, {"days", days}, {"link", link}})});
 }
 
 http::Response read_by_uuid(ServiceContext& ctx, http::Request& request) {
@@ -177,7 +177,7 @@ http::Response remove(ServiceContext& ctx, http::Request& request) {
   tx.commit();
   // The mail goes to the owner of record, who is the one who may restore.
   auto owner = store::UserRepository(*db).by_id(a.enterprise.user_id);
-  mail_restore_link(ctx, owner ? *owner : user, a.enterprise, token);
+  mail_restore_link(ctx, *db, owner ? *owner : user, a.enterprise, token);
   log::info("organisations: " + a.enterprise.uuid + " deleted by user " + std::to_string(user.id));
   return http::Response::json({{"success", true}, {"message", t(texts::kDeleted)}});
 }
