@@ -80,6 +80,11 @@ json Store::keys() const {
   return out;
 }
 
+json Store::snapshot() const {
+  std::lock_guard lock(mutex_);
+  return data_;
+}
+
 json Store::values() const {
   std::lock_guard lock(mutex_);
   json out = json::array();
@@ -204,6 +209,21 @@ void StoreService::changed(std::int64_t rid, const Entry& entry, const std::stri
   schedule_save(entry);
 }
 
+void StoreService::announce_differences(std::int64_t rid, const json& before, const json& after) {
+  if (!on_change_) return;
+  for (const auto& [key, value] : before.items()) {
+    const auto now = after.find(key);
+    if (now == after.end()) {
+      on_change_(rid, key, nullptr, false);
+    } else if (*now != value) {
+      on_change_(rid, key, *now, true);
+    }
+  }
+  for (const auto& [key, value] : after.items()) {
+    if (!before.contains(key)) on_change_(rid, key, value, true);
+  }
+}
+
 void StoreService::schedule_save(const Entry& entry) {
   if (!entry.auto_save || !scheduler_) return;
   // Debounced: only the last change of a burst writes the file.
@@ -243,9 +263,9 @@ Status StoreService::erase(std::int64_t rid, const std::string& key, bool* exist
 Status StoreService::clear(std::int64_t rid) {
   auto found = entry(rid);
   if (!found) return unknown_resource(rid);
-  const json keys = found->store->keys();
+  const json before = found->store->snapshot();
   found->store->clear();
-  for (const auto& key : keys) changed(rid, *found, key.get<std::string>());
+  announce_differences(rid, before, json::object());
   schedule_save(*found);
   return ok_status();
 }
@@ -253,7 +273,9 @@ Status StoreService::clear(std::int64_t rid) {
 Status StoreService::reset(std::int64_t rid) {
   auto found = entry(rid);
   if (!found) return unknown_resource(rid);
+  const json before = found->store->snapshot();
   found->store->reset();
+  announce_differences(rid, before, found->store->snapshot());
   schedule_save(*found);
   return ok_status();
 }
@@ -261,7 +283,10 @@ Status StoreService::reset(std::int64_t rid) {
 Status StoreService::reload(std::int64_t rid) {
   auto found = entry(rid);
   if (!found) return unknown_resource(rid);
-  return found->store->reload();
+  const json before = found->store->snapshot();
+  if (auto reloaded = found->store->reload(); !reloaded) return reloaded;
+  announce_differences(rid, before, found->store->snapshot());
+  return ok_status();
 }
 
 void StoreService::flush_all() {

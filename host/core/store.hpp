@@ -44,6 +44,7 @@ class Store {
   void clear();
   void reset();
   json keys() const;
+  json snapshot() const;  // a copy of the whole object
   json values() const;
   json entries() const;
   std::size_t size() const;
@@ -96,6 +97,8 @@ class StoreService {
   // Copies of an entry's handles, so the map lock is not held while a store works.
   std::optional<Entry> entry(std::int64_t rid) const;
   void changed(std::int64_t rid, const Entry& entry, const std::string& key);
+  // Announces every key whose presence or value differs between `before` and `after`.
+  void announce_differences(std::int64_t rid, const json& before, const json& after);
   void schedule_save(const Entry& entry);
 
   std::filesystem::path base_dir_;

@@ -100,6 +100,38 @@ TEST_F(StoreTest, AutoSaveWritesAfterTheLastChangeOfABurst) {
             json({{"resourceId", rid}, {"key", "a"}, {"value", nullptr}, {"exists", false}}));
 }
 
+// "store://change" follows every change of a key, whatever command made it.
+TEST_F(StoreTest, ClearResetAndReloadAnnounceEachChangedKey) {
+  auto stores = service();
+  const auto rid = *stores->load(
+      "vorn-app.json", {{"autoSave", false}, {"defaults", {{"theme", "light"}, {"kept", 1}}}});
+  const auto change = [&](const char* key, const json& value, bool exists) {
+    return json({{"resourceId", rid}, {"key", key}, {"value", value}, {"exists", exists}});
+  };
+  ASSERT_TRUE(stores->set(rid, "theme", "dark").ok());
+  ASSERT_TRUE(stores->set(rid, "install_id", "x").ok());
+
+  changes_.clear();
+  ASSERT_TRUE(stores->reset(rid).ok());  // back to the defaults; "kept" did not change
+  EXPECT_EQ(changes_, (std::vector<json>{change("install_id", nullptr, false),
+                                         change("theme", "light", true)}));
+
+  ASSERT_TRUE(stores->set(rid, "install_id", "y").ok());
+  ASSERT_TRUE(stores->get(rid)->save().ok());
+  write_file_atomically(
+      dir_ / "vorn-app.json",
+      json({{"theme", "light"}, {"kept", 1}, {"install_id", "z"}, {"new", true}}).dump());
+  changes_.clear();
+  ASSERT_TRUE(stores->reload(rid).ok());
+  EXPECT_EQ(changes_,
+            (std::vector<json>{change("install_id", "z", true), change("new", true, true)}));
+
+  changes_.clear();
+  ASSERT_TRUE(stores->clear(rid).ok());
+  EXPECT_EQ(changes_.size(), 4u);
+  for (const auto& c : changes_) EXPECT_EQ(c["exists"], false) << c;
+}
+
 TEST_F(StoreTest, UnsavedChangesAreWrittenWhenTheServiceEnds) {
   {
     auto stores = service();
