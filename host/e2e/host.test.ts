@@ -1,7 +1,10 @@
 // The real host window under Xvfb: bridge, close and reopen, deep routes, permissions, the
 // store's install id and the log file, observed through the window, the page and the files the
 // host writes.
+import { spawn, spawnSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
 import { createServer, type Server } from "node:http";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import {
   HostDriver,
@@ -176,6 +179,92 @@ describe("desktop host", () => {
        return { status: r.status, type: r.headers.get("content-type"), html: (await r.text()).includes('id="root"') };`,
     );
     expect(missing).toEqual({ status: 200, type: "text/html", html: true });
+  });
+
+  it("a file dropped on the window reaches the page's drop zone and becomes the window event", async () => {
+    // A drag source of our own (GTK, as a file manager would offer a file) and the pointer moved
+    // through the X server from it onto the window.
+    const source = join(home.root, "drag-source");
+    const built = spawnSync(
+      "sh",
+      [
+        "-c",
+        `cc -o ${source} ${join(import.meta.dirname, "drag_source.c")} $(pkg-config --cflags --libs gtk+-3.0)`,
+      ],
+      { encoding: "utf8" },
+    );
+    expect(built.status, built.stderr).toBe(0);
+    const file = join(home.root, "relatorio.txt");
+    writeFileSync(file, "conteúdo");
+    await driver.run(`
+      const zone = document.createElement("div");
+      zone.style.cssText = "position:fixed;inset:0;z-index:2147483647";
+      document.body.append(zone);
+      window.__drops = [];
+      window.__dropEvents = [];
+      zone.addEventListener("dragover", (e) => e.preventDefault());
+      zone.addEventListener("drop", (e) => {
+        e.preventDefault();
+        window.__drops.push(Array.from(e.dataTransfer.files).map((f) => f.name));
+      });
+      const handler = window.__VORN__.transformCallback((e) => window.__dropEvents.push(e.payload));
+      await window.__VORN__.invoke("plugin:event|listen", { event: "window://drag-drop", handler });
+      return true;`);
+    const dragger = spawn(source, [file], { env: home.env, stdio: "ignore" });
+    try {
+      await waitFor(
+        () =>
+          spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^drag-source$"], {
+            encoding: "utf8",
+          }).stdout.trim() || undefined,
+        "the drag source",
+      );
+      const [windowId] = visibleWindows();
+      const geometry = spawnSync("xdotool", ["getwindowgeometry", "--shell", windowId], {
+        encoding: "utf8",
+      }).stdout;
+      const value = (name: string) => Number(new RegExp(`${name}=(\\d+)`).exec(geometry)?.[1]);
+      const target = { x: value("X") + 500, y: value("Y") + 300 };
+      const xdotool = (...args: string[]) => spawnSync("xdotool", args);
+      const dragOntoWindow = async () => {
+        xdotool("mousemove", "--sync", "60", "60");
+        xdotool("mousedown", "1");
+        for (let step = 1; step <= 20; step++) {
+          const x = Math.round(60 + ((target.x - 60) * step) / 20);
+          const y = Math.round(60 + ((target.y - 60) * step) / 20);
+          xdotool("mousemove", "--sync", String(x), String(y));
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        await new Promise((r) => setTimeout(r, 500));
+        xdotool("mouseup", "1");
+      };
+      const seen = () =>
+        driver.execute<{ drops: string[][]; events: unknown[]; origin: string }>(
+          `return { drops: window.__drops, events: window.__dropEvents, origin: location.origin }`,
+        );
+
+      await dragOntoWindow();
+      const dropped = await waitFor(
+        () => seen().then((s) => (s.drops.length > 0 && s.events.length > 0 ? s : undefined)),
+        "the drop on the page and the window event",
+      );
+      // The page's own drop handler ran (WebKitGTK hands it no file list under this harness).
+      expect(dropped.drops).toHaveLength(1);
+      expect(dropped.events).toEqual([{ window: "main", paths: [file] }]);
+
+      // Where the page takes no drop, the window event still comes and the app stays.
+      await driver.execute(`document.body.lastElementChild.remove(); return true;`);
+      await dragOntoWindow();
+      const again = await waitFor(
+        () => seen().then((s) => (s.events.length > 1 ? s : undefined)),
+        "the second window event",
+      );
+      await new Promise((r) => setTimeout(r, 500));
+      expect(again.events[1]).toEqual({ window: "main", paths: [file] });
+      expect((await seen()).origin).toBe("app://localhost");
+    } finally {
+      dragger.kill("SIGTERM");
+    }
   });
 
   describe("a page from anywhere else", () => {

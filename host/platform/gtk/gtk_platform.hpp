@@ -43,7 +43,9 @@ class GtkPlatform final : public Platform {
   PlatformDelegate* delegate() const { return delegate_; }
   const PlatformOptions& options() const { return options_; }
   WebKitWebView* automation_view();
-  bool drop_pending = false;
+  // The files of the drag hovering over the page (from the data WebKit asked for).
+  GdkDragContext* drop_context = nullptr;
+  std::vector<std::string> drop_paths;
 
  private:
   bool register_application();

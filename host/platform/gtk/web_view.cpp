@@ -82,6 +82,11 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(navigation);
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  // A file dropped where the page takes no drop would otherwise replace the app with it.
+  if (uri && g_str_has_prefix(uri, "file:")) {
+    webkit_policy_decision_ignore(decision);
+    return TRUE;
+  }
   const bool new_window = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
   const bool clicked_away =
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
@@ -106,37 +111,36 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   g_signal_connect(session, "create-web-view", G_CALLBACK(on_automation_create_view), data);
 }
 
-// Files dropped on the window become a window event instead of a page drop.
-gboolean on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint time,
-                      gpointer data) {
-  GdkAtom uri_list = gdk_atom_intern_static_string("text/uri-list");
-  for (GList* t = gdk_drag_context_list_targets(context); t; t = t->next) {
-    if (GDK_POINTER_TO_ATOM(t->data) == uri_list) {
-      self(data)->drop_pending = true;
-      gtk_drag_get_data(widget, context, uri_list, time);
-      g_signal_stop_emission_by_name(widget, "drag-drop");
-      return TRUE;
-    }
+// Files dropped on the window become the window event and still reach the page: WebKit's own
+// drop handling (the widget's class handlers) must run, so nothing here stops a signal. The
+// paths come from the uri list WebKit itself asks for while the files hover over the page.
+void on_drag_data_received(GtkWidget*, GdkDragContext* context, gint, gint,
+                           GtkSelectionData* selection, guint, guint, gpointer data) {
+  if (gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string("text/uri-list")) {
+    return;
   }
-  return FALSE;
-}
-
-void on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint, gint,
-                           GtkSelectionData* selection, guint, guint time, gpointer data) {
   auto* platform = self(data);
-  if (!platform->drop_pending) return;  // data asked for by the web view while hovering
-  platform->drop_pending = false;
-  std::vector<std::string> paths;
+  platform->drop_context = context;
+  platform->drop_paths.clear();
   if (gchar** uris = gtk_selection_data_get_uris(selection)) {
     for (gchar** uri = uris; *uri; ++uri) {
-      if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)})
-        paths.emplace_back(path.get());
+      if (GCharPtr path{g_filename_from_uri(*uri, nullptr, nullptr)}) {
+        platform->drop_paths.emplace_back(path.get());
+      }
     }
     g_strfreev(uris);
   }
-  gtk_drag_finish(context, !paths.empty(), FALSE, time);
-  g_signal_stop_emission_by_name(widget, "drag-data-received");
-  if (!paths.empty()) platform->delegate()->on_files_dropped("main", paths);
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* context, gint, gint, guint, gpointer data) {
+  auto* platform = self(data);
+  if (platform->drop_context == context && !platform->drop_paths.empty()) {
+    const auto paths = std::move(platform->drop_paths);
+    platform->drop_paths.clear();
+    platform->drop_context = nullptr;
+    platform->delegate()->on_files_dropped("main", paths);
+  }
+  return FALSE;  // WebKit's handler performs the drop on the page
 }
 
 }  // namespace
