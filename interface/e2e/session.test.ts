@@ -88,8 +88,20 @@ describe("session pages against the local service", () => {
 
       // A new account belongs to no organisation: it lands on onboarding, which offers sign-out.
       expect(new URL(page.url()).pathname).toBe("/onboarding");
+      const token = await stored(page, "token");
       await page.getByRole("button", { name: pt("logut_account") }).click();
       await page.waitForURL("**/login");
+      // Signing out ends the session on the service as well: the old token is refused.
+      await expect
+        .poll(
+          async () =>
+            (
+              await fetch(`${service.url}/api/user-language`, {
+                headers: { Authorization: `Bearer ${token}` },
+              })
+            ).status,
+        )
+        .toBe(401);
       expect(
         await page.evaluate(() => window.localStorage.length + window.sessionStorage.length),
       ).toBe(0);

@@ -131,6 +131,15 @@ void OrganisationRepository::set_member(std::int64_t enterprise_id, std::int64_t
       enterprise_id, user_id, std::string(role_name(role)), clock::now_seconds());
 }
 
+std::vector<std::int64_t> OrganisationRepository::member_ids(std::int64_t enterprise_id) {
+  auto q =
+      db_.query("SELECT user_id FROM enterprise_members WHERE enterprise_id = ? ORDER BY user_id",
+                enterprise_id);
+  std::vector<std::int64_t> ids;
+  while (q->step()) ids.push_back(q->int64(0));
+  return ids;
+}
+
 std::vector<MemberEnterprise> OrganisationRepository::of_user(std::int64_t user_id) {
   auto q = db_.query(std::string("SELECT ") + kColumns +
                          ", m.role FROM enterprise_members m JOIN enterprises e ON e.id = "

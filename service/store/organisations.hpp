@@ -69,6 +69,8 @@ class OrganisationRepository {
   bool is_member(std::int64_t user_id, std::int64_t enterprise_id) {
     return role_of(user_id, enterprise_id).has_value();
   }
+  // Every member of the organisation, owner included.
+  std::vector<std::int64_t> member_ids(std::int64_t enterprise_id);
   // Adds or changes a membership.
   void set_member(std::int64_t enterprise_id, std::int64_t user_id, Role role);
 

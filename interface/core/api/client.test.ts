@@ -90,8 +90,13 @@ describe("service error record", () => {
       { status: 502, message: "Bad gateway" },
     ],
     [
-      "network failure",
+      "network failure keeps the transport's text",
       failure("/x", undefined, undefined, "Network Error"),
+      { status: 500, message: "Network Error" },
+    ],
+    [
+      "network failure without a text",
+      failure("/x", undefined, undefined, ""),
       { status: 500, message: "Erro desconhecido" },
     ],
     ["plain error", new Error(""), { status: 500, message: "Erro desconhecido" }],

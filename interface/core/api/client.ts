@@ -10,6 +10,7 @@ import axios, {
   type InternalAxiosRequestConfig,
 } from "axios";
 import { config } from "../config";
+import { liveSocketId } from "../live/liveClient";
 import { readText } from "../storage";
 import { notify } from "../shell/toast";
 import { isScopeException, requestPath, resolveScopeFromCurrentTab } from "./scope";
@@ -43,6 +44,8 @@ export function addSessionHeaders(
       headers.set("X-Environment-Id", scope.environmentUuid);
     }
   }
+  const socketId = liveSocketId();
+  if (socketId !== null && !headers.has("X-Socket-Id")) headers.set("X-Socket-Id", socketId);
   request.headers = headers;
   return request;
 }

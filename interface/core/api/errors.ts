@@ -37,12 +37,9 @@ export function toServiceError(failure: unknown): ServiceError {
     const result: ServiceError = {
       // No reply at all (network failure, time-out, aborted) counts as 500.
       status: response?.status ?? 500,
-      // Without a reply the transport only has generic English texts ("Network Error"), which
-      // are no use to the reader; the fixed message stands in for them.
-      message:
-        nonEmptyText(record.message) ??
-        (response ? nonEmptyText(failure.message) : null) ??
-        UNKNOWN_ERROR_MESSAGE,
+      // The transport's own text ("Network Error", "timeout of …") is kept: callers tell a
+      // failure to reach the service apart by it, for instance to retry.
+      message: nonEmptyText(record.message) ?? nonEmptyText(failure.message) ?? UNKNOWN_ERROR_MESSAGE,
     };
     if (
       record.errors !== undefined &&

@@ -38,10 +38,24 @@ export function buildUploadForm(request: UploadRequest): FormData {
   return form;
 }
 
+/** Thrown instead of a failure when the upload was cancelled or replaced by a newer one. */
+export class UploadCancelled extends Error {
+  constructor() {
+    super("upload cancelled");
+    this.name = "UploadCancelled";
+  }
+}
+
+export function isUploadCancelled(value: unknown): value is UploadCancelled {
+  return value instanceof UploadCancelled;
+}
+
 export function createUploader() {
   let running: AbortController | null = null;
 
   async function upload<T>(request: UploadRequest): Promise<T> {
+    // A caller that gave up before starting gets no request at all.
+    if (request.signal?.aborted) throw new UploadCancelled();
     running?.abort();
     const controller = new AbortController();
     running = controller;
@@ -58,6 +72,7 @@ export function createUploader() {
       });
       return reply.data;
     } catch (failure) {
+      if (controller.signal.aborted) throw new UploadCancelled();
       throw toServiceError(failure);
     } finally {
       request.signal?.removeEventListener("abort", onCallerAbort);
@@ -106,7 +121,8 @@ export async function uploadEditorFile(
     void queryClient.invalidateQueries({ queryKey: fileKeys.list(request.userId) });
     return reply.file;
   } catch (failure) {
-    notify.error(UPLOAD_FAILED_MESSAGE);
+    // Cancelling or picking another file is the user's choice, not a failure to report.
+    if (!isUploadCancelled(failure)) notify.error(UPLOAD_FAILED_MESSAGE);
     throw failure;
   }
 }

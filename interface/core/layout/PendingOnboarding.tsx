@@ -1,5 +1,6 @@
 // Where a signed-in user without an organisation lands until the onboarding steps exist.
 import { useTranslation } from "react-i18next";
+import { Link } from "react-router";
 import { useAuth } from "../session/AuthProvider";
 import { AuthLayout } from "../session/pages/AuthLayout";
 import { usePageTitle } from "../shell/usePageTitle";
@@ -18,6 +19,10 @@ export default function PendingOnboarding() {
           {user.email}
         </p>
       )}
+      {/* The workspace manager creates an organisation until the onboarding steps do. */}
+      <Link className="button primary wide" to="/manage-enterprises">
+        {t("workspaces")}
+      </Link>
       <button type="button" className="button wide" onClick={logoutContext}>
         {t("logut_account")}
       </button>

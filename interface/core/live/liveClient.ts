@@ -50,11 +50,21 @@ export function unsubscribeAll(client: LiveClient): void {
 }
 
 let shared: LiveClient | null = null;
+let connection: { socket_id?: string } | null = null;
+
+/**
+ * The id the push endpoint gave this window's connection, once connected. Requests name it, so
+ * the service leaves this window out of the events that repeat its own change.
+ */
+export function liveSocketId(): string | null {
+  return connection?.socket_id || null;
+}
 
 export function liveClient(): LiveClient {
   if (!shared) {
     const client = createPusherClient();
     shared = client;
+    connection = client.connection;
     onSignOut(() => unsubscribeAll(client));
   }
   return shared;

@@ -31,6 +31,7 @@ const RestoreEnterprisePage = lazy(
 const EnterpriseRecoveryPage = lazy(
   () => import("../../org/enterprise/pages/EnterpriseRecoveryPage"),
 );
+const AccountSettingsPage = lazy(() => import("../../org/account/pages/AccountSettingsPage"));
 const DangerZonePage = lazy(() => import("../../org/enterprise/pages/DangerZonePage"));
 const EnterpriseSwitcher = lazy(() =>
   import("../../org/enterprise/components/EnterpriseSwitcher").then((m) => ({
@@ -173,6 +174,15 @@ export function AppRoutes() {
             </SettingsAdminRoute>
           }
         />
+        <Route path="profile/profile-user" element={<AccountSettingsPage />} />
+        <Route
+          path="profile/affiliates"
+          element={<Navigate to="../profile-user?tab=affiliates" relative="path" replace />}
+        />
+        <Route
+          path="language"
+          element={<Navigate to="../profile/profile-user?tab=idioma" relative="path" replace />}
+        />
         <Route path="settings" element={<EnvironmentsPage />} />
         <Route path="f/:folder_id" element={<FolderPage />} />
         {/* The board and its views arrive with the board; until then the environment's page. */}
@@ -187,6 +197,15 @@ export function AppRoutes() {
         {/* Unknown pages of an organisation still need a signed-in user. */}
         <Route path="*" element={<NotFoundPage />} />
       </Route>
+      {/* Older links to the language page, without the organisation. */}
+      <Route
+        path="/language"
+        element={
+          <GuardedByAll>
+            <Navigate to="/" replace />
+          </GuardedByAll>
+        }
+      />
       <Route path="*" element={<NotFoundPage />} />
     </Routes>
   );

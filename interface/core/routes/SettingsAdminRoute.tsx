@@ -1,5 +1,7 @@
 // Keeps plain members out of the organisation settings area. The role is asked again each time
-// the area is entered or the organisation changes, so a demotion takes effect at once.
+// the area is entered or the organisation changes, so a demotion takes effect at once. It fails
+// closed: a role that could not be looked up refuses the area like a member's (unless the
+// organisation's record says the user owns it).
 import { useQueryClient } from "@tanstack/react-query";
 import { useEffect, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
@@ -35,7 +37,8 @@ export function SettingsAdminRoute({ children }: { children: ReactNode }) {
 
   const settled = enterpriseId !== null && freshFor === enterpriseId && !role.isFetching;
   const flags = roleFlags(role.data ?? null, user?.id ?? null, enterprise?.user_id ?? null);
-  const refused = settled && flags.isMember && !flags.isOwner;
+  const unknown = role.isError || flags.roleName === null;
+  const refused = settled && !flags.isOwner && (flags.isMember || unknown);
   const uuid = enterprise?.uuid;
 
   useEffect(() => {

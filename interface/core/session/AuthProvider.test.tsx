@@ -5,9 +5,11 @@ import { MemoryRouter, Route, Routes, useLocation } from "react-router";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const acceptInvite = vi.fn();
+const endServiceSession = vi.fn();
 vi.mock("./api", async (original) => ({
   ...(await original<typeof import("./api")>()),
   acceptInvite: (...args: unknown[]) => acceptInvite(...args),
+  endServiceSession: (...args: unknown[]) => endServiceSession(...args),
 }));
 vi.mock("../shell/toast", () => ({
   notify: { success: vi.fn(), error: vi.fn(), info: vi.fn() },
@@ -62,6 +64,7 @@ beforeEach(() => {
   localStorage.clear();
   sessionStorage.clear();
   acceptInvite.mockReset();
+  endServiceSession.mockReset().mockResolvedValue({});
 });
 
 describe("session restore", () => {
@@ -112,6 +115,22 @@ describe("sign-out", () => {
     expect(sessionStorage.length).toBe(0);
     expect(queryClient.getQueryCache().getAll()).toHaveLength(0);
     expect(auth.isAuthenticated).toBe(false);
+    await waitFor(() => expect(screen.getByTestId("where").textContent).toBe("/login"));
+    // The service is told once, with the token that was stored.
+    expect(endServiceSession).toHaveBeenCalledTimes(1);
+    expect(endServiceSession).toHaveBeenCalledWith("tok");
+  });
+
+  it("signs out here even when the service cannot be told", async () => {
+    localStorage.setItem("user", JSON.stringify(USER));
+    localStorage.setItem("token", "tok");
+    let refuse: (failure: unknown) => void = () => {};
+    endServiceSession.mockReturnValue(new Promise((_resolve, reject) => (refuse = reject)));
+    mount("/c/x/notes");
+    act(() => auth.logoutContext());
+    expect(auth.isAuthenticated).toBe(false);
+    expect(localStorage.length).toBe(0);
+    await act(async () => refuse({ status: 500, message: "Network Error" }));
     await waitFor(() => expect(screen.getByTestId("where").textContent).toBe("/login"));
   });
 });

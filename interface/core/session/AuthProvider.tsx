@@ -14,8 +14,9 @@ import {
 } from "react";
 import { useNavigate } from "react-router";
 import { setLogoutHandler } from "../api/client";
-import { clearArea } from "../storage";
-import { exchangeCode, signIn } from "./api";
+import { clearArea, readText } from "../storage";
+import { describe, log } from "../logging";
+import { endServiceSession, exchangeCode, signIn } from "./api";
 import { readStoredSession, storeSignIn, storeUser } from "./sessionStore";
 import { runSignOutHooks } from "./signOutHooks";
 import type { Credentials, Role, SessionUser, SignInReply } from "./types";
@@ -61,6 +62,13 @@ export function AuthProvider({ children }: { children: ReactNode }) {
   const lastSignIn = useRef<{ invitedTo: string | null }>({ invitedTo: null });
 
   const logoutContext = useCallback(() => {
+    // The service forgets the token too; nothing here waits for it or depends on its answer.
+    const token = readText("local", "token");
+    if (token !== null) {
+      endServiceSession(token).catch((failure: unknown) =>
+        log("info", `[auth] the service did not end the session: ${describe(failure)}`),
+      );
+    }
     setState(SIGNED_OUT);
     runSignOutHooks();
     clearArea("local");

@@ -55,6 +55,16 @@ export function setNewPassword(tokenResetPassword: string, password: string): Pr
   );
 }
 
+/**
+ * Ends the session on the service. The token goes along explicitly: local storage is cleared at
+ * once, before the request leaves.
+ */
+export function endServiceSession(token: string): Promise<unknown> {
+  return bodyOf(
+    api.post("/auth/logout", undefined, { headers: { Authorization: `Bearer ${token}` } }),
+  );
+}
+
 export async function fetchRole(enterpriseId: string): Promise<Role> {
   const body = await bodyOf(
     api.get<{ role?: Role }>("/auth/permission", { params: { enterprise_id: enterpriseId } }),

@@ -13,13 +13,25 @@ export function TooltipProvider({
   return <TooltipDelay.Provider value={delayMs}>{children}</TooltipDelay.Provider>;
 }
 
-export function Tooltip({ label, children }: { label: string; children: ReactNode }) {
+export function Tooltip({
+  label,
+  when,
+  className,
+  children,
+}: {
+  label: string;
+  /** Asked on each hover or focus: the tooltip shows only when it answers true. */
+  when?: () => boolean;
+  className?: string;
+  children: ReactNode;
+}) {
   const delay = useContext(TooltipDelay);
   const [open, setOpen] = useState(false);
   const timer = useRef<number | undefined>(undefined);
   useEffect(() => () => window.clearTimeout(timer.current), []);
   const show = () => {
     window.clearTimeout(timer.current);
+    if (when && !when()) return;
     timer.current = window.setTimeout(() => setOpen(true), delay);
   };
   const hide = () => {
@@ -28,7 +40,7 @@ export function Tooltip({ label, children }: { label: string; children: ReactNod
   };
   return (
     <span
-      className="tooltip-anchor"
+      className={className ? `tooltip-anchor ${className}` : "tooltip-anchor"}
       onMouseEnter={show}
       onMouseLeave={hide}
       onFocus={show}
@@ -41,5 +53,18 @@ export function Tooltip({ label, children }: { label: string; children: ReactNod
         </span>
       )}
     </span>
+  );
+}
+
+/** One line of text, cut with an ellipsis when it does not fit; then the whole text shows on hover. */
+export function ClippedText({ text, className }: { text: string; className?: string }) {
+  const line = useRef<HTMLSpanElement>(null);
+  const clipped = () => !!line.current && line.current.scrollWidth > line.current.clientWidth;
+  return (
+    <Tooltip label={text} when={clipped} className="clipped-anchor">
+      <span ref={line} className={className ? `clipped-text ${className}` : "clipped-text"}>
+        {text}
+      </span>
+    </Tooltip>
   );
 }

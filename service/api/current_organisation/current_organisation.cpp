@@ -14,17 +14,6 @@ namespace {
 using nlohmann::json;
 namespace texts = organisation_texts;
 
-// The organisation the user should land in after losing another: the default one, if any.
-json suggested_enterprise(store::OrganisationRepository& repo, std::int64_t user_id,
-                          std::int64_t except_id) {
-  for (const auto& m : repo.of_user(user_id)) {
-    if (m.enterprise.id != except_id && m.enterprise.onboarding_completed) {
-      return enterprise_json(m.enterprise, m.role, m.is_default);
-    }
-  }
-  return nullptr;
-}
-
 // The last organisation the user worked in, only while it is still theirs and live.
 json last_enterprise_reply(store::OrganisationRepository& repo, const store::User& user) {
   json enterprise = nullptr;

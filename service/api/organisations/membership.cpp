@@ -1,5 +1,6 @@
 #include "api/organisations/membership.hpp"
 
+#include "api/organisations/enterprise_json.hpp"
 #include "api/organisations/organisation_texts.hpp"
 #include "api/request_fields.hpp"
 #include "http/error.hpp"
@@ -24,6 +25,16 @@ Access require_membership(store::OrganisationRepository& repo, const store::User
 Access require_membership_by_uuid(store::OrganisationRepository& repo, const store::User& user,
                                   const std::string& uuid) {
   return require_membership(repo, user, is_uuid_text(uuid) ? repo.by_uuid(uuid) : std::nullopt);
+}
+
+nlohmann::json suggested_enterprise(store::OrganisationRepository& repo, std::int64_t user_id,
+                                    std::int64_t except_id) {
+  for (const auto& m : repo.of_user(user_id)) {
+    if (m.enterprise.id != except_id && m.enterprise.onboarding_completed) {
+      return enterprise_json(m.enterprise, m.role, m.is_default);
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace vorn::api

@@ -1,5 +1,6 @@
 #pragma once
 // Who may act in an organisation: the checks every family runs before touching its records.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -25,5 +26,10 @@ Access require_membership(store::OrganisationRepository& repo, const store::User
 // The same check for an organisation named by uuid (anything but a uuid is unknown).
 Access require_membership_by_uuid(store::OrganisationRepository& repo, const store::User& user,
                                   const std::string& uuid);
+
+// Where a user lands after losing the organisation `except_id`: their default finished one, as
+// the client receives organisations, or null (then onboarding).
+nlohmann::json suggested_enterprise(store::OrganisationRepository& repo, std::int64_t user_id,
+                                    std::int64_t except_id);
 
 }  // namespace vorn::api

@@ -3,6 +3,7 @@
 // (the router wants one name per position): a numeric id or a uuid, as each request says.
 
 #include "api/avatar_color.hpp"
+#include "api/live/live_events.hpp"
 #include "api/organisations/enterprise_json.hpp"
 #include "api/organisations/membership.hpp"
 #include "api/organisations/organisation_texts.hpp"
@@ -172,9 +173,21 @@ http::Response remove(ServiceContext& ctx, http::Request& request) {
   const std::string token = crypto::random_token(32);
   const std::int64_t now = clock::now_seconds();
   store::Transaction tx(*db);
+  const std::vector<std::int64_t> members = repo.member_ids(a.enterprise.id);
   repo.soft_delete(a.enterprise.id, now, now + ctx.settings.enterprise_restore_period,
                    crypto::sha256_hex(token));
   tx.commit();
+  // Every member's window leaves it, each towards their own next organisation; the window that
+  // deleted it moves on by itself.
+  LiveEvents live(ctx.broadcaster(), request);
+  for (const std::int64_t member : members) {
+    live.add(member_channel(a.enterprise.id, member), "enterprise.role.updated",
+             {{"is_deleted", true},
+              {"enterprise_id", a.enterprise.id},
+              {"suggested_enterprise", suggested_enterprise(repo, member, a.enterprise.id)}},
+             user.id);
+  }
+  live.publish();
   // The mail goes to the owner of record, who is the one who may restore.
   auto owner = store::UserRepository(*db).by_id(a.enterprise.user_id);
   mail_restore_link(ctx, *db, owner ? *owner : user, a.enterprise, token);

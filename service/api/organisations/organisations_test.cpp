@@ -7,6 +7,7 @@
 #include <map>
 
 #include "app/application_fixture.hpp"
+#include "push/recording_subscriber.hpp"
 
 namespace vorn {
 namespace {
@@ -187,6 +188,42 @@ TEST_F(OrganisationsTest, CreationRejectsBadInput) {
                 .body["data"]["enterprises"]["total"],
             1)
       << "nothing was created";
+}
+
+TEST_F(OrganisationsTest, DeletionTellsEveryMembersWindowExceptTheDeletingOne) {
+  const std::int64_t id = demo["id"];
+  // The member also belongs to another organisation, which they are sent to.
+  const Reply other = call("POST", "/api/enterprise",
+                           {{"name", "Refúgio"}, {"is_new_enterprise", true}}, tokens["member"]);
+  ASSERT_EQ(other.status, 201);
+  const auto channel = [&](const std::string& who) {
+    return "private-enterprise." + std::to_string(id) + ".user." + id_of(who);
+  };
+  std::map<std::string, std::shared_ptr<push::RecordingSubscriber>> windows;
+  for (const char* who : {"owner", "manager", "member"}) {
+    windows[who] =
+        std::make_shared<push::RecordingSubscriber>(std::string(who) == "owner" ? "1.1" : "2.2");
+    app->hub().registry().subscribe(channel(who), windows[who]);
+  }
+  auto owners_other_window = std::make_shared<push::RecordingSubscriber>("3.3");
+  app->hub().registry().subscribe(channel("owner"), owners_other_window);
+  ASSERT_EQ(ApplicationFixture::call("DELETE", "/api/enterprise/" + std::to_string(id), nullptr,
+                                     tokens["owner"], {{"x-socket-id", "1.1"}})
+                .status,
+            200);
+  EXPECT_TRUE(windows["owner"]->frames.empty());
+  for (const auto& window : {windows["manager"], windows["member"], owners_other_window}) {
+    ASSERT_EQ(window->frames.size(), 1u);
+    EXPECT_EQ(window->frames[0]["event"], "enterprise.role.updated");
+    const json data = json::parse(window->frames[0]["data"].get<std::string>());
+    EXPECT_EQ(data["is_deleted"], true);
+    EXPECT_EQ(data["enterprise_id"], id);
+  }
+  const auto suggestion = [](const std::shared_ptr<push::RecordingSubscriber>& window) {
+    return json::parse(window->frames[0]["data"].get<std::string>())["suggested_enterprise"];
+  };
+  EXPECT_EQ(suggestion(windows["member"])["uuid"], other.body["enterprise"]["uuid"]);
+  EXPECT_TRUE(suggestion(windows["manager"]).is_null());
 }
 
 TEST_F(OrganisationsTest, DeletionMailsALinkThatRestoresOnce) {

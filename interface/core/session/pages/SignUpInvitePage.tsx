@@ -72,8 +72,13 @@ export default function SignUpInvitePage() {
       return;
     }
     writeText("local", "vorn_show_welcome_onboarding", "1");
-    await loginUser({ email, password: form.password });
+    const signedIn = await loginUser({ email, password: form.password });
     setBusy(false);
+    // The account exists either way; without the session, the user is told to sign in.
+    if (!signedIn) {
+      setFailure(t("signup_auto_login_failed"));
+      return;
+    }
     navigate("/");
   }
 

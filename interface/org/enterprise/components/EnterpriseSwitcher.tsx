@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { Link, useNavigate } from "react-router";
 import { SidebarLanguageMenu } from "../../../core/i18n/SidebarLanguageMenu";
 import { useAuth } from "../../../core/session/AuthProvider";
+import { ClippedText } from "../../../core/shell/Tooltip";
 import { switchEnterprise } from "../api/requests";
 import { EnterpriseAvatar } from "./EnterpriseAvatar";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
@@ -87,6 +88,7 @@ export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
   const list = (memberships.data ?? []).map(entryEnterprise).filter((e): e is Enterprise => !!e);
   const anyInCreation = list.some((e) => e.is_onboarding_completed === false);
 
+  // A second choice while a switch is still loading its organisation is ignored.
   const choose = async (next: Enterprise) => {
     if (switching.current || next.id === enterprise?.id) return;
     switching.current = true;
@@ -95,8 +97,9 @@ export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
       beginManualEnterpriseSwitch(next.id);
       void switchEnterprise(next.id).catch(() => {});
       forgetEnvironment();
-      void handleEnterpriseChange(next);
+      const changed = handleEnterpriseChange(next);
       navigate(`/c/${next.uuid}`);
+      await changed;
     } finally {
       switching.current = false;
     }
@@ -113,13 +116,19 @@ export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
         onClick={() => setOpen((was) => !was)}
       >
         {enterprise && <EnterpriseAvatar enterprise={enterprise} fallbackColour={userColour} />}
-        {expanded && <strong>{enterprise?.name ?? t("my_companies")}</strong>}
+        {expanded && (
+          <strong className="switcher-current-name">
+            <ClippedText text={enterprise?.name ?? t("my_companies")} />
+          </strong>
+        )}
       </button>
       {open && (
         <div className="switcher-menu" role="menu">
           <div className="switcher-user">
-            <strong>{user?.name}</strong>
-            <span className="muted">{user?.email}</span>
+            <strong>
+              <ClippedText text={user?.name ?? ""} />
+            </strong>
+            <ClippedText className="muted" text={user?.email ?? ""} />
           </div>
           <Link
             role="menuitem"
@@ -151,7 +160,7 @@ export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
                 onClick={() => void choose(e)}
               >
                 <EnterpriseAvatar enterprise={e} size={22} fallbackColour={userColour} />
-                <span>{e.name}</span>
+                <ClippedText className="switcher-choice-name" text={e.name} />
                 {e.id === enterprise?.id && <span aria-hidden="true">✓</span>}
               </button>
             ))}

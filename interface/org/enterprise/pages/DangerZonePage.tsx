@@ -31,7 +31,8 @@ export default function DangerZonePage() {
   const [deleting, setDeleting] = useState(false);
   usePageTitle(t("danger_zone"));
 
-  if (!role.known) return null;
+  // Waits for the role; once asked, anything but a known owner is refused, a failed lookup too.
+  if (!role.isFetched) return null;
   if (!role.can.ownerPages || !enterprise) {
     return (
       <main className="danger-zone" data-testid="danger-zone-restricted">

@@ -203,7 +203,9 @@ export default function ManageEnterprisesPage() {
             }
           />
         ))}
-        {active.length > 0 && !onboardingUnfinished && pending.length === 0 && (
+        {/* Offered without any organisation too: until onboarding exists, it is how a new
+            account gets its first one. */}
+        {!listing.isLoading && !onboardingUnfinished && pending.length === 0 && (
           <button
             type="button"
             className="workspace-card create"
