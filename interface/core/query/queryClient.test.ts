@@ -43,7 +43,7 @@ describe("query cache conventions", () => {
     it("a failing write is not tried again", async () => {
       const write = vi.fn().mockRejectedValue(new Error("refused"));
       const observer = new MutationObserver(client, { mutationFn: write });
-      const done = observer.mutate().catch((e) => e);
+      const done = observer.mutate(undefined).catch((e) => e);
       await vi.advanceTimersByTimeAsync(60_000);
       expect(await done).toBeInstanceOf(Error);
       expect(write).toHaveBeenCalledTimes(1);
