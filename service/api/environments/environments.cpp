@@ -134,6 +134,19 @@ EnvironmentAccess environment_named(store::Connection& db, const store::User& us
   return require_environment(db, user, request, find_environment(repo, id_or_uuid));
 }
 
+// The environment a body names by its numeric id in `field`; 422 when the id is missing.
+EnvironmentAccess environment_in_body(store::Connection& db, const store::User& user,
+                                      const http::Request& request, const json& body,
+                                      const char* field, const Texts& t) {
+  const std::int64_t id = id_field(body, field);
+  if (id <= 0) {
+    http::ValidationErrors errors;
+    errors.add(field, invalid(t, field));
+    errors.throw_if_any();
+  }
+  return require_environment(db, user, request, store::EnvironmentRepository(db).by_id(id));
+}
+
 http::Response list_of_enterprise(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
@@ -258,14 +271,7 @@ http::Response update_look(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  const std::int64_t id = id_field(body, "id");
-  if (id <= 0) {
-    http::ValidationErrors errors;
-    errors.add("id", invalid(t, "id"));
-    errors.throw_if_any();
-  }
-  EnvironmentAccess a =
-      require_environment(*db, user, request, store::EnvironmentRepository(*db).by_id(id));
+  EnvironmentAccess a = environment_in_body(*db, user, request, body, "id", t);
   require_right(a, EnvironmentRole::kCompleteAccess, user);
   const std::string color = trimmed(string_field(body, "color"));
   const std::string photo = trimmed(string_field(body, "photo"));
@@ -319,14 +325,7 @@ http::Response update_privacy(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  const std::int64_t id = id_field(body, "environment_id");
-  if (id <= 0) {
-    http::ValidationErrors errors;
-    errors.add("environment_id", invalid(t, "environment_id"));
-    errors.throw_if_any();
-  }
-  EnvironmentAccess a =
-      require_environment(*db, user, request, store::EnvironmentRepository(*db).by_id(id));
+  EnvironmentAccess a = environment_in_body(*db, user, request, body, "environment_id", t);
   require_right(a, EnvironmentRole::kCompleteAccess, user);
   std::string permission = string_field(body, "permission");
   if (permission.empty()) permission = a.environment.permission;
