@@ -134,6 +134,19 @@ EnvironmentAccess environment_named(store::Connection& db, const store::User& us
   return require_environment(db, user, request, find_environment(repo, id_or_uuid));
 }
 
+// Tells the organisation about a changed environment and answers with its fresh record.
+http::Response changed_reply(ServiceContext& ctx, const http::Request& request,
+                             store::Connection& db, EnvironmentAccess& a, const store::User& user,
+                             const std::string& message) {
+  a.environment = store::required(store::EnvironmentRepository(db).by_id(a.environment.id),
+                                  "changed environment");
+  LiveEvents events(ctx.broadcaster(), request);
+  environment_updated(events, a.environment, user.id);
+  events.publish();
+  return http::Response::json(
+      {{"success", true}, {"message", message}, {"environment", full_record(db, a, user)}});
+}
+
 // The environment a body names by its numeric id in `field`; 422 when the id is missing.
 EnvironmentAccess environment_in_body(store::Connection& db, const store::User& user,
                                       const http::Request& request, const json& body,
@@ -255,15 +268,9 @@ http::Response update(ServiceContext& ctx, http::Request& request) {
                              ? folder_of(*db, body, a.environment.enterprise_id, t, errors)
                              : a.environment.folder_id;
   errors.throw_if_any();
-  LiveEvents events(ctx.broadcaster(), request);
-  store::EnvironmentRepository repo(*db);
-  repo.update(a.environment.id, look.name, look.photo, look.color, folder_id);
-  a.environment = repo.by_id(a.environment.id).value();
-  environment_updated(events, a.environment, user.id);
-  events.publish();
-  return http::Response::json({{"success", true},
-                               {"message", t(texts::kUpdated)},
-                               {"environment", full_record(*db, a, user)}});
+  store::EnvironmentRepository(*db).update(a.environment.id, look.name, look.photo, look.color,
+                                           folder_id);
+  return changed_reply(ctx, request, *db, a, user, t(texts::kUpdated));
 }
 
 http::Response update_look(ServiceContext& ctx, http::Request& request) {
@@ -279,15 +286,8 @@ http::Response update_look(ServiceContext& ctx, http::Request& request) {
   if (!is_colour(color)) errors.add("color", invalid(t, "color"));
   if (photo.size() > kMaxPhoto) errors.add("photo", invalid(t, "photo"));
   errors.throw_if_any();
-  LiveEvents events(ctx.broadcaster(), request);
-  store::EnvironmentRepository repo(*db);
-  repo.set_look(a.environment.id, color, photo);
-  a.environment = repo.by_id(a.environment.id).value();
-  environment_updated(events, a.environment, user.id);
-  events.publish();
-  return http::Response::json({{"success", true},
-                               {"message", t(texts::kUpdated)},
-                               {"environment", full_record(*db, a, user)}});
+  store::EnvironmentRepository(*db).set_look(a.environment.id, color, photo);
+  return changed_reply(ctx, request, *db, a, user, t(texts::kUpdated));
 }
 
 http::Response remove(ServiceContext& ctx, http::Request& request) {
@@ -336,15 +336,9 @@ http::Response update_privacy(ServiceContext& ctx, http::Request& request) {
   if (body.contains("only_member") && !body["only_member"].is_null() && !only_member)
     errors.add("only_member", invalid(t, "only_member"));
   errors.throw_if_any();
-  LiveEvents events(ctx.broadcaster(), request);
-  store::EnvironmentRepository repo(*db);
-  repo.set_privacy(a.environment.id, permission, only_member.value_or(a.environment.only_member));
-  a.environment = repo.by_id(a.environment.id).value();
-  environment_updated(events, a.environment, user.id);
-  events.publish();
-  return http::Response::json({{"success", true},
-                               {"message", t(texts::kPermissionsUpdated)},
-                               {"environment", full_record(*db, a, user)}});
+  store::EnvironmentRepository(*db).set_privacy(a.environment.id, permission,
+                                                only_member.value_or(a.environment.only_member));
+  return changed_reply(ctx, request, *db, a, user, t(texts::kPermissionsUpdated));
 }
 
 http::Response update_field_visibility(ServiceContext& ctx, http::Request& request) {
