@@ -16,6 +16,7 @@
 #include "api/chat/chat.hpp"
 #include "api/current_organisation/current_organisation.hpp"
 #include "api/link_preview/link_preview.hpp"
+#include "api/members/members.hpp"
 #include "api/environments/environment_members.hpp"
 #include "api/environments/environments.hpp"
 #include "api/folders/folders.hpp"
@@ -101,6 +102,7 @@ Application::Application(Settings settings)
   api::register_environments(router_, *context_);
   api::register_environment_members(router_, *context_);
   api::register_folders(router_, *context_);
+  api::register_members(router_, *context_);
   api::register_pipelines(router_, *context_);
   api::register_views(router_, *context_);
   api::register_cards(router_, *context_);

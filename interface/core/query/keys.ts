@@ -55,3 +55,15 @@ export const languageKeys = {
 export const fileKeys = {
   list: (userId: KeyId) => ["files", "list", keyId(userId)] as const,
 };
+
+/** The members of an organisation with their roles (the members page, the environment picker). */
+export const enterpriseMemberKeys = {
+  all: ["enterprise-members"] as const,
+  of: (enterpriseId: KeyId) => ["enterprise-members", keyId(enterpriseId)] as const,
+};
+
+/** The users of an organisation that mention and member pickers offer. */
+export const enterpriseUserKeys = {
+  all: ["enterprise-users"] as const,
+  of: (enterpriseId: KeyId) => ["enterprise-users", keyId(enterpriseId)] as const,
+};

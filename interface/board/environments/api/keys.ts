@@ -53,8 +53,3 @@ export const boardKeys = {
 export const cardSearchKeys = {
   allCards: (enterpriseId: KeyId, text: string) => ["allCards", keyId(enterpriseId), text] as const,
 };
-
-export const enterpriseMemberKeys = {
-  all: ["enterprise-members"] as const,
-  of: (enterpriseId: KeyId) => ["enterprise-members", keyId(enterpriseId)] as const,
-};

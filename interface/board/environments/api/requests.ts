@@ -12,7 +12,6 @@ import type {
   EnvironmentRole,
   Folder,
   FolderTree,
-  UserSummary,
 } from "../../../core/work/types";
 import { field, isRecord, readId, readNumber } from "../../../core/work/values";
 import type {
@@ -187,18 +186,6 @@ export async function changeMemberRight(grant: MemberGrant): Promise<string> {
 /** `id` is the member's user id. */
 export function removeEnvironmentMember(userId: number): Promise<unknown> {
   return bodyOf(api.post("/permission-environment/delete", { id: userId }));
-}
-
-/** The organisation's members, for the add-member picker. */
-export async function fetchEnterpriseMembers(enterpriseId: number): Promise<UserSummary[]> {
-  const body = await bodyOf(api.get<unknown>(`/enterprise/all-users/${enterpriseId}`));
-  const users = field(body, "users");
-  const list = Array.isArray(users) ? users : Array.isArray(body) ? body : [];
-  return list.flatMap((user) => {
-    if (!isRecord(user)) return [];
-    const id = readId(user.id);
-    return id === null ? [] : [{ ...user, id } as UserSummary];
-  });
 }
 
 // — Folders —

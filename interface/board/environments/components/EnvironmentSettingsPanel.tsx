@@ -5,6 +5,7 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../../core/api/errors";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
+import { useOrganisationMembers } from "../../../core/organisation/useMembers";
 import { useDialog } from "../../../core/shell/DialogProvider";
 import { notify } from "../../../core/shell/toast";
 import { isPrivateEnvironment, onlyMembers } from "../../../core/work/environment";
@@ -18,7 +19,7 @@ import type { Environment, EnvironmentPrivacy } from "../../../core/work/types";
 import { updatePrivacy } from "../api/requests";
 import { environmentKeys, environmentListKeys } from "../api/keys";
 import type { EnvironmentMembership } from "../api/types";
-import { useEnterpriseMembers, useEnvironmentMembers } from "../hooks/queries";
+import { useEnvironmentMembers } from "../hooks/queries";
 import { useMemberActions } from "../hooks/useMemberActions";
 import { useWorkScope } from "../hooks/useWorkScope";
 import { MemberAvatar } from "./Avatars";
@@ -41,7 +42,7 @@ export function EnvironmentSettingsPanel({ environment }: { environment: Environ
   const ownGrant = grantOf(environment);
   const holdsOwner = ownGrant === "owner";
   const members = useEnvironmentMembers(environment.id);
-  const enterpriseMembers = useEnterpriseMembers();
+  const enterpriseMembers = useOrganisationMembers(enterpriseId);
   const actions = useMemberActions(environment.id, canManage);
   // The choice shows at once; it settles to the environment's own value when the service answers.
   const [pending, setPending] = useState<{ permission: EnvironmentPrivacy; only: 0 | 1 } | null>(

@@ -3,12 +3,10 @@ import { useQuery, type QueryClient } from "@tanstack/react-query";
 import type { FolderTree } from "../../../core/work/types";
 import {
   fetchEnterpriseEnvironments,
-  fetchEnterpriseMembers,
   fetchEnvironmentMembers,
   fetchFolderTree,
 } from "../api/requests";
 import {
-  enterpriseMemberKeys,
   environmentKeys,
   environmentListKeys,
   folderTreeKeys,
@@ -56,16 +54,6 @@ export function useEnvironmentMembers(environmentId: number | null) {
   return useQuery({
     ...environmentMembersQuery(environmentId ?? 0),
     enabled: environmentId !== null,
-  });
-}
-
-export function useEnterpriseMembers() {
-  const { enterpriseId } = useWorkScope();
-  return useQuery({
-    queryKey: enterpriseMemberKeys.of(enterpriseId ?? ""),
-    queryFn: () => fetchEnterpriseMembers(enterpriseId as number),
-    enabled: enterpriseId !== null,
-    staleTime: FIVE_MINUTES,
   });
 }
 

@@ -4,10 +4,11 @@ import { useQueryClient } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../../core/api/errors";
 import { notify } from "../../../core/shell/toast";
+import { enterpriseMemberKeys } from "../../../core/query/keys";
 import { readEnvironmentRole } from "../../../core/work/rights";
 import type { EnvironmentRole } from "../../../core/work/types";
 import { addEnvironmentMember, changeMemberRight, removeEnvironmentMember } from "../api/requests";
-import { enterpriseMemberKeys, environmentKeys } from "../api/keys";
+import { environmentKeys } from "../api/keys";
 import type { EnvironmentMembership } from "../api/types";
 
 /** The only member holding "owner" may not be removed. */
