@@ -2,6 +2,7 @@
 // family's factory, and an id enters a key as text whatever type the caller holds, so
 // ["folders", 4] and ["folders", "4"] can never both exist (the linter refuses key literals).
 // Features keep their own families in their `keys.ts`, built with `keyId` the same way.
+import { BOARD_PAGE_SIZE, type BoardView } from "../work/boardView";
 
 /** An identifier as callers hold it: a numeric `id`, its text, or a `uuid`. */
 export type KeyId = number | string;
@@ -66,4 +67,73 @@ export const enterpriseMemberKeys = {
 export const enterpriseUserKeys = {
   all: ["enterprise-users"] as const,
   of: (enterpriseId: KeyId) => ["enterprise-users", keyId(enterpriseId)] as const,
+};
+
+/**
+ * The board snapshot of an environment (each column with its first page), per view:
+ * ["environment-board", environment, page, page size, search, order, sort field, filters,
+ * due-date from, due-date to].
+ */
+export const boardKeys = {
+  all: ["environment-board"] as const,
+  environment: (environmentId: KeyId) => ["environment-board", keyId(environmentId)] as const,
+  snapshot: (environmentId: KeyId, view: BoardView, page = 1, perPage = BOARD_PAGE_SIZE) =>
+    [
+      "environment-board",
+      keyId(environmentId),
+      page,
+      perPage,
+      view.search,
+      view.order,
+      view.sortBy,
+      view.filters,
+      view.dueFrom,
+      view.dueTo,
+    ] as const,
+};
+
+/**
+ * The further pages of one column, per view (one infinite entry whose pages follow the
+ * snapshot's first page): ["pipeline-cards-by-column", environment, pipeline, search, order,
+ * sort field, filters, due-date range, page size].
+ */
+export const columnPageKeys = {
+  all: ["pipeline-cards-by-column"] as const,
+  environment: (environmentId: KeyId) =>
+    ["pipeline-cards-by-column", keyId(environmentId)] as const,
+  column: (environmentId: KeyId, pipelineId: KeyId) =>
+    ["pipeline-cards-by-column", keyId(environmentId), keyId(pipelineId)] as const,
+  pages: (environmentId: KeyId, pipelineId: KeyId, view: BoardView, perPage = BOARD_PAGE_SIZE) =>
+    [
+      "pipeline-cards-by-column",
+      keyId(environmentId),
+      keyId(pipelineId),
+      view.search,
+      view.order,
+      view.sortBy,
+      view.filters,
+      { from: view.dueFrom, to: view.dueTo },
+      perPage,
+    ] as const,
+};
+
+/**
+ * The view part of a board or column key, as one text: a snapshot and the column pages of the
+ * same view give the same text. Null for keys of other families.
+ */
+export function boardViewSignature(key: readonly unknown[]): string | null {
+  if (key[0] === "environment-board" && key.length >= 10) {
+    return JSON.stringify([key[1], key[4], key[5], key[6], key[7], key[8], key[9], key[3]]);
+  }
+  if (key[0] === "pipeline-cards-by-column" && key.length >= 9) {
+    const range = key[7] as { from?: unknown; to?: unknown } | null;
+    return JSON.stringify([key[1], key[3], key[4], key[5], key[6], range?.from, range?.to, key[8]]);
+  }
+  return null;
+}
+
+/** The card detail, by card uuid. */
+export const cardDetailKeys = {
+  all: ["cardDataV2"] as const,
+  of: (cardUuid: string) => ["cardDataV2", cardUuid] as const,
 };

@@ -1,6 +1,6 @@
 // The board's snapshot and column pages as the service answers them, read into one shape.
 import type { CardPivot, ColumnCards, Pipeline } from "./types";
-import { field, isRecord, readCount, readFlag, readId, readNumber } from "./values";
+import { field, idText, isRecord, readCount, readFlag, readId, readNumber } from "./values";
 
 /** The key by which the board addresses a column; an optimistic column keeps its client key. */
 export function columnKey(pipeline: { id?: unknown; client_key?: unknown }): string {
@@ -16,19 +16,46 @@ function readPivots(value: unknown): CardPivot[] {
   });
 }
 
+/**
+ * Where a column stands in its pages. A cursor, when the service gives one, decides alone (with
+ * `has_more` as given, true when absent); otherwise the page numbers do.
+ */
+export function readPaging(page: unknown): {
+  current_page: number;
+  last_page: number;
+  next_cursor: string | null;
+  has_more: boolean;
+} {
+  const cursor = idText(field(page, "next_cursor"));
+  const current = readCount(field(page, "current_page")) || 1;
+  const last = Math.max(readCount(field(page, "last_page")) || current, 1);
+  if (cursor !== null) {
+    const given = field(page, "has_more");
+    const hasMore = given === undefined || given === null ? true : readFlag(given) === 1;
+    return { current_page: current, last_page: last, next_cursor: cursor, has_more: hasMore };
+  }
+  return { current_page: current, last_page: last, next_cursor: null, has_more: current < last };
+}
+
 function readColumnCards(pipeline: Record<string, unknown>): ColumnCards {
   const cards = pipeline.cards;
   if (Array.isArray(cards)) {
     const data = readPivots(cards);
     const total = readNumber(pipeline.total_cards);
-    return { data, total: total ?? data.length, current_page: 1, last_page: 1 };
+    return {
+      data,
+      total: total ?? data.length,
+      current_page: 1,
+      last_page: 1,
+      next_cursor: null,
+      has_more: false,
+    };
   }
   const data = readPivots(field(cards, "data"));
   return {
     data,
     total: readNumber(field(cards, "total")) ?? readNumber(pipeline.total_cards) ?? data.length,
-    current_page: readCount(field(cards, "current_page")) || 1,
-    last_page: readCount(field(cards, "last_page")) || 1,
+    ...readPaging(cards),
   };
 }
 
@@ -77,23 +104,26 @@ export interface ColumnPage {
   total: number;
   current_page: number;
   last_page: number;
-  next_cursor: null;
+  next_cursor: string | null;
   has_more: boolean;
 }
 
-/** One page of a column (`card_pivot`), as the column pager keeps it. */
+/** One page of a column (`card_pivot`, its cursor there or beside it), as the pager keeps it. */
 export function readColumnPage(answer: unknown, pipelineId: number): ColumnPage {
   const page = field(answer, "card_pivot");
   const cards = readPivots(field(page, "data"));
-  const current = readCount(field(page, "current_page")) || 1;
-  const last = readCount(field(page, "last_page")) || current;
+  const cursorHolder =
+    field(page, "next_cursor") === undefined && field(answer, "next_cursor") !== undefined
+      ? {
+          ...(isRecord(page) ? page : {}),
+          next_cursor: field(answer, "next_cursor"),
+          has_more: field(answer, "has_more"),
+        }
+      : page;
   return {
     pipelineId,
     cards,
     total: readNumber(field(page, "total")) ?? cards.length,
-    current_page: current,
-    last_page: last,
-    next_cursor: null,
-    has_more: current < last,
+    ...readPaging(cursorHolder),
   };
 }

@@ -65,6 +65,10 @@ export interface ColumnCards {
   total: number;
   current_page: number;
   last_page: number;
+  /** Set when the service pages this column by cursor; the next page is asked with `after`. */
+  next_cursor: string | null;
+  /** Whether the column has cards after the ones held. */
+  has_more: boolean;
 }
 
 export interface CardPivot {

@@ -38,18 +38,6 @@ export const environmentKeys = {
   pipelineCards: (environmentId: KeyId) => ["pipelines-cards", keyId(environmentId)] as const,
 };
 
-/** The board of an environment: page, page size, search, order and sort field. */
-export const boardKeys = {
-  firstPage: (
-    environmentId: KeyId,
-    page: number,
-    perPage: number,
-    search: string,
-    order: string,
-    sortBy: string,
-  ) => ["environment-board", keyId(environmentId), page, perPage, search, order, sortBy] as const,
-};
-
 export const cardSearchKeys = {
   allCards: (enterpriseId: KeyId, text: string) => ["allCards", keyId(enterpriseId), text] as const,
 };

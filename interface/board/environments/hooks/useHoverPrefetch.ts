@@ -3,24 +3,14 @@
 // and never for the environment already open.
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useEffect, useRef } from "react";
-import { api } from "../../../core/api/client";
-import { bodyOf } from "../../../core/api/request";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
+import { boardSnapshotQuery } from "../../../core/work/boardQueries";
+import { DEFAULT_BOARD_VIEW } from "../../../core/work/boardView";
 import type { Environment } from "../../../core/work/types";
-import { boardKeys } from "../api/keys";
 import { environmentMembersQuery } from "./queries";
 
 export const HOVER_DELAY_MS = 1500;
 export const PREFETCH_PAUSE_MS = 15_000;
-
-/** The board's first page as the board asks for it when it opens. */
-export const FIRST_BOARD_PAGE = {
-  page: 1,
-  perPage: 12,
-  search: "",
-  order: "desc",
-  sortBy: "sort",
-} as const;
 
 /** Decides whether an environment may be prefetched now, and remembers that it was. */
 export class PrefetchGate {
@@ -56,18 +46,12 @@ export function useHoverPrefetch() {
   const prefetch = useCallback(
     async (environment: Environment) => {
       if (!gate.current.begin(environment.id, Date.now())) return;
-      const { page, perPage, search, order, sortBy } = FIRST_BOARD_PAGE;
       try {
         await Promise.all([
           queryClient.prefetchQuery(environmentMembersQuery(environment.id)),
+          // The board's first page exactly as the board asks for it when it opens unfiltered.
           queryClient.prefetchQuery({
-            queryKey: boardKeys.firstPage(environment.id, page, perPage, search, order, sortBy),
-            queryFn: () =>
-              bodyOf(
-                api.get<unknown>(`/environment/${environment.id}/board`, {
-                  params: { page, per_page: perPage, search, order, sort_by: sortBy },
-                }),
-              ),
+            ...boardSnapshotQuery(environment.id, DEFAULT_BOARD_VIEW),
             staleTime: 30_000,
           }),
         ]);
