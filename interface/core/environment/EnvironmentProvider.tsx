@@ -29,6 +29,7 @@ import { useDialog } from "../shell/DialogProvider";
 import { notify } from "../shell/toast";
 import { UnavailableNotice } from "../shell/UnavailableNotice";
 import { readObject, removeKey, writeJson } from "../storage";
+import { cardEventHandlers } from "../work/cardLiveEvents";
 import { fieldVisibilityKey } from "../work/fieldVisibility";
 import type { Environment } from "../work/types";
 import { readId, sameId } from "../work/values";
@@ -231,9 +232,14 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
   const environmentId = environment?.id ?? null;
   const enterpriseId = enterprise?.id ?? null;
   const userId = user?.id ?? null;
+  const currentUser = useRef(userId);
+  currentUser.current = userId;
   const table = useMemo<HandlerTable>(
-    () =>
-      withDottedNames({
+    () => ({
+      ...(environmentId === null
+        ? {}
+        : cardEventHandlers({ queryClient, environmentId, userId: () => currentUser.current })),
+      ...withDottedNames({
         "environment.permission.updated": (data) => {
           const changedId = readId(data.environment_id);
           if (changedId === null) return;
@@ -250,7 +256,17 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
           if (isCurrent) void refreshEnvironment();
         },
       }),
-    [queryClient, userId, t, setEnvironment, navigate, enterpriseUuid, refreshEnvironment],
+    }),
+    [
+      environmentId,
+      queryClient,
+      userId,
+      t,
+      setEnvironment,
+      navigate,
+      enterpriseUuid,
+      refreshEnvironment,
+    ],
   );
   useEnvironmentWS(enterpriseId, environmentId, table);
 

@@ -137,3 +137,21 @@ export const cardDetailKeys = {
   all: ["cardDataV2"] as const,
   of: (cardUuid: string) => ["cardDataV2", cardUuid] as const,
 };
+
+/** The older paged form of the board (`pages`, each with `pipelines`). */
+export const pagedBoardKeys = {
+  all: ["pipelines-cards"] as const,
+  of: (environmentId: KeyId) => ["pipelines-cards", keyId(environmentId)] as const,
+};
+
+/** The lists hanging from a card: its subtasks and its checklist, by card id. */
+export const cardListKeys = {
+  subtasks: (cardId: KeyId) => ["subtask", keyId(cardId)] as const,
+  checklist: (cardId: KeyId) => ["checklist", keyId(cardId)] as const,
+};
+
+/** Custom fields: the environment records and the field definitions, refreshed together. */
+export const fieldDefinitionKeys = {
+  environment: ["environment"] as const,
+  inputs: ["inputs"] as const,
+};

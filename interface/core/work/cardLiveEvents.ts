@@ -1,0 +1,211 @@
+// The card events of an environment's channel: other members' changes patched into the board
+// caches (every view of the environment at once), with the window events open views follow.
+// The window that made a change has applied it already and drops its echo by `actor_id`.
+import type { QueryClient } from "@tanstack/react-query";
+import { withDottedNames, type EventData, type HandlerTable } from "../live/handlerTable";
+import { isOwnChange } from "../live/ownChange";
+import { raiseWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
+import {
+  boardKeys,
+  cardDetailKeys,
+  cardListKeys,
+  columnPageKeys,
+  fieldDefinitionKeys,
+  pagedBoardKeys,
+  type KeyId,
+} from "../query/keys";
+import { findBoardItem, type CardFields } from "./boardCache";
+import { boardEntries, patchBoardCaches } from "./boardCacheStore";
+import type { CardPivot } from "./types";
+import { field, idText, isAbsent, isRecord, readId, readNumber, sameId } from "./values";
+
+/** The fields of a card that a "card-updated" patch carries. */
+export const CARD_PATCH_FIELDS = [
+  "title",
+  "description",
+  "annotation",
+  "priority",
+  "date",
+  "date_conclusion",
+  "due_date",
+  "progress",
+  "subtasks_count",
+  "checklist_subtasks_count",
+  "notes_count",
+  "comments_count",
+  "inputs",
+  "responsable",
+  "label_cards_active",
+] as const;
+
+export interface CardEventContext {
+  queryClient: QueryClient;
+  environmentId: KeyId;
+  /** The signed-in user's id at the moment an event arrives. */
+  userId: () => number | null;
+}
+
+/** The card record of an event's `card`: the nested record of a placement, else itself. */
+function cardRecord(value: unknown): Record<string, unknown> | null {
+  if (!isRecord(value)) return null;
+  return isRecord(value.card) ? value.card : value;
+}
+
+/** A board item from an event's `card` (a placement or a bare card record). */
+function itemOf(value: unknown, cardId: number | null, pipelineId: number): CardPivot | null {
+  const card = cardRecord(value);
+  const id = cardId ?? readId(field(value, "card_id")) ?? readId(card?.id);
+  if (id === null || !card) return null;
+  const placement = isRecord(value) && isRecord(value.card) ? value : {};
+  return { ...placement, card_id: id, pipeline_id: pipelineId, card: { ...card, id } } as CardPivot;
+}
+
+function parentUuidOf(card: Record<string, unknown> | null): string | null {
+  return idText(field(card?.parent, "uuid"));
+}
+
+/** The record of a card the caches hold: board items first, then card details. */
+export function lookupCard(
+  queryClient: QueryClient,
+  cardId: unknown,
+): Record<string, unknown> | null {
+  const item = findBoardItem(boardEntries(queryClient, null), cardId);
+  if (item) return cardRecord(item);
+  for (const [, data] of queryClient.getQueriesData({ queryKey: cardDetailKeys.all })) {
+    const card = field(data, "card");
+    if (isRecord(card) && sameId(card.id, cardId)) return card;
+  }
+  return null;
+}
+
+function invalidateParent(
+  queryClient: QueryClient,
+  parentId: unknown,
+  parentUuid: string | null,
+): void {
+  const id = idText(parentId);
+  if (id !== null) {
+    void queryClient.invalidateQueries({ queryKey: cardListKeys.subtasks(id) });
+    void queryClient.invalidateQueries({ queryKey: cardListKeys.checklist(id) });
+  }
+  if (parentUuid !== null) {
+    void queryClient.invalidateQueries({ queryKey: cardDetailKeys.of(parentUuid), exact: true });
+  }
+}
+
+/** The "card-updated" patch of a card record: its id and the fields it carries. */
+export function cardPatchOf(card: Record<string, unknown>, cardId: number): CardFields {
+  const patch: CardFields = { card_id: cardId, id: cardId };
+  for (const name of CARD_PATCH_FIELDS) if (name in card) patch[name] = card[name];
+  return patch;
+}
+
+export function cardEventHandlers(context: CardEventContext): HandlerTable {
+  const { queryClient, environmentId } = context;
+  const own = (data: EventData) => isOwnChange(data.actor_id, context.userId());
+
+  const table: HandlerTable = {
+    "card.created": (data) => {
+      if (own(data)) return;
+      const pipelineId = readId(data.pipeline_id);
+      if (pipelineId === null) return;
+      const card = cardRecord(data.card);
+      if (card && !isAbsent(card.parent_card_id)) {
+        invalidateParent(queryClient, card.parent_card_id, parentUuidOf(card));
+        return;
+      }
+      const item = itemOf(data.card, null, pipelineId);
+      if (!item) return;
+      const position = data.top === true ? 0 : null;
+      patchBoardCaches(queryClient, environmentId, { kind: "insert", pipelineId, item, position });
+      raiseWindowEvent(WINDOW_EVENTS.cardCreatedRemote, {
+        pipeline_id: pipelineId,
+        position,
+        card: data.card,
+      });
+    },
+
+    "card.updated": (data) => {
+      if (own(data)) return;
+      const card = cardRecord(data.card);
+      const cardId = readId(field(data.card, "card_id")) ?? readId(card?.id);
+      if (!card || cardId === null) return;
+      const uuid = idText(card.uuid);
+      if (!isAbsent(card.parent_card_id)) {
+        invalidateParent(queryClient, card.parent_card_id, parentUuidOf(card));
+        if (uuid !== null) {
+          void queryClient.invalidateQueries({ queryKey: cardDetailKeys.of(uuid), exact: true });
+        }
+        return;
+      }
+      patchBoardCaches(queryClient, environmentId, { kind: "update", cardId, fields: card });
+      if (uuid !== null) {
+        void queryClient.invalidateQueries({ queryKey: cardDetailKeys.of(uuid), exact: true });
+      }
+      raiseWindowEvent(WINDOW_EVENTS.cardUpdated, cardPatchOf(card, cardId));
+    },
+
+    "card.moved": (data) => {
+      if (own(data)) return;
+      const card = cardRecord(data.card);
+      const cardId = readId(data.card_id) ?? readId(card?.id);
+      const from = readId(field(data.from, "pipeline_id")) ?? readId(data.old_pipeline_id);
+      const to = readId(field(data.to, "pipeline_id")) ?? readId(data.new_pipeline_id);
+      if (cardId === null || to === null) return;
+      const given = readNumber(field(data.to, "position"));
+      const position = given !== null && given >= 0 ? Math.trunc(given) : null;
+      patchBoardCaches(queryClient, environmentId, {
+        kind: "move",
+        cardId,
+        toPipelineId: to,
+        position,
+        fields: card ?? undefined,
+      });
+      raiseWindowEvent(WINDOW_EVENTS.cardMovedRemote, {
+        card_id: cardId,
+        old_pipeline_id: from,
+        new_pipeline_id: to,
+        position,
+        card: data.card,
+      });
+      void queryClient.invalidateQueries({ queryKey: cardDetailKeys.all });
+    },
+
+    "card.deleted": (data) => {
+      if (own(data)) return;
+      const cardId = readId(data.card_id);
+      if (cardId === null) return;
+      if (!isAbsent(data.parent_card_id)) {
+        const parent = lookupCard(queryClient, data.parent_card_id);
+        invalidateParent(queryClient, data.parent_card_id, idText(parent?.uuid));
+        return;
+      }
+      patchBoardCaches(queryClient, environmentId, { kind: "remove", cardId });
+      raiseWindowEvent(WINDOW_EVENTS.cardDeleted, {
+        card_id: cardId,
+        pipeline_id: readId(data.pipeline_id),
+      });
+    },
+
+    "input-card.created": (data) => invalidateFieldCaches(data),
+    "input-card.updated": (data) => invalidateFieldCaches(data),
+    "input-card.deleted": (data) => invalidateFieldCaches(data),
+  };
+
+  function invalidateFieldCaches(data: EventData): void {
+    if (own(data)) return;
+    const id = idText(data.environment_id) ?? String(environmentId);
+    for (const queryKey of [
+      fieldDefinitionKeys.environment,
+      fieldDefinitionKeys.inputs,
+      boardKeys.environment(id),
+      columnPageKeys.environment(id),
+      pagedBoardKeys.all,
+      cardDetailKeys.all,
+    ]) {
+      void queryClient.invalidateQueries({ queryKey });
+    }
+  }
+
+  return withDottedNames(table);
+}
