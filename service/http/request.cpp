@@ -26,6 +26,20 @@ std::optional<std::string> Request::query_value(const std::string& name) const {
   return it->second;
 }
 
+std::vector<std::string> Request::query_values(std::string_view name) const {
+  std::vector<std::string> values;
+  const auto mark = target.find('?');
+  if (mark == std::string::npos) return values;
+  std::string_view q = std::string_view(target).substr(mark + 1);
+  q = q.substr(0, q.find('#'));
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!parse_form(q, pairs)) return values;
+  for (auto& [key, value] : pairs) {
+    if (key == name) values.push_back(std::move(value));
+  }
+  return values;
+}
+
 namespace {
 
 // Well-formed UTF-8 (shortest forms, no surrogates, nothing above U+10FFFF) without NUL.

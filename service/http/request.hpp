@@ -26,6 +26,8 @@ struct Request {
   std::string_view header(std::string_view lower_name) const;
   std::string_view param(const std::string& name) const;
   std::optional<std::string> query_value(const std::string& name) const;
+  // Every value of a query name that may repeat ("tags[]=1&tags[]=2"), in order.
+  std::vector<std::string> query_values(std::string_view name) const;
   // The body as a JSON object: JSON or form-encoded; an empty body is an empty object.
   // Throws HttpError 400 for anything else.
   nlohmann::json json_body() const;

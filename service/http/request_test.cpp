@@ -41,6 +41,16 @@ TEST(SplitTarget, DecodesPathAndQuery) {
   }
 }
 
+TEST(QueryValues, KeepsEveryValueOfARepeatedNameInOrder) {
+  Request r;
+  r.target = "/api/x?filters%5Btags%5D%5B%5D=3&other=1&filters[tags][]=a+b&filters[tags][]=#frag";
+  EXPECT_EQ(r.query_values("filters[tags][]"), (std::vector<std::string>{"3", "a b", ""}));
+  EXPECT_EQ(r.query_values("other"), std::vector<std::string>{"1"});
+  EXPECT_TRUE(r.query_values("absent").empty());
+  r.target = "/api/x";
+  EXPECT_TRUE(r.query_values("other").empty());
+}
+
 TEST(JsonBody, AcceptsObjectsAndFormsAndRefusesTheRest) {
   struct Case {
     const char* content_type;

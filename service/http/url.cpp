@@ -48,7 +48,7 @@ std::string percent_encode(std::string_view text) {
   return out;
 }
 
-bool parse_form(std::string_view text, std::map<std::string, std::string>& out) {
+bool parse_form(std::string_view text, std::vector<std::pair<std::string, std::string>>& out) {
   while (!text.empty()) {
     const auto amp = text.find('&');
     const std::string_view pair = text.substr(0, amp);
@@ -59,8 +59,15 @@ bool parse_form(std::string_view text, std::map<std::string, std::string>& out) 
     auto value = percent_decode(
         eq == std::string_view::npos ? std::string_view{} : pair.substr(eq + 1), true);
     if (!key || !value) return false;
-    out[std::move(*key)] = std::move(*value);
+    out.emplace_back(std::move(*key), std::move(*value));
   }
+  return true;
+}
+
+bool parse_form(std::string_view text, std::map<std::string, std::string>& out) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  if (!parse_form(text, pairs)) return false;
+  for (auto& [key, value] : pairs) out[std::move(key)] = std::move(value);
   return true;
 }
 

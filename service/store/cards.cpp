@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <nlohmann/json.hpp>
 
 #include "core/crypto.hpp"
 #include "core/time.hpp"
@@ -100,6 +101,19 @@ std::optional<Card> CardRepository::by_uuid(const std::string& uuid) {
   auto q = db_.query(std::string("SELECT ") + kColumns + " WHERE c.uuid = ?", uuid);
   if (!q->step()) return std::nullopt;
   return read_card(*q);
+}
+
+std::map<std::int64_t, Card> CardRepository::by_ids(const std::vector<std::int64_t>& ids) {
+  std::map<std::int64_t, Card> found;
+  if (ids.empty()) return found;
+  auto q = db_.query(std::string("SELECT ") + kColumns +
+                         " WHERE c.id IN (SELECT value FROM json_each(?))",
+                     nlohmann::json(ids).dump());
+  while (q->step()) {
+    Card card = read_card(*q);
+    found.emplace(card.id, std::move(card));
+  }
+  return found;
 }
 
 std::optional<CardPivot> CardRepository::pivot(std::int64_t pivot_id) {

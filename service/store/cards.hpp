@@ -1,6 +1,7 @@
 #pragma once
 // Cards, their placements in columns, subtasks and checklist items (cards with a parent),
 // responsible users, label associations and comments.
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +37,8 @@ class CardRepository {
   Card create(const NewCard& input);
   std::optional<Card> by_id(std::int64_t id);
   std::optional<Card> by_uuid(const std::string& uuid);
+  // The cards of `ids` that exist, by id (one query for a whole page).
+  std::map<std::int64_t, Card> by_ids(const std::vector<std::int64_t>& ids);
 
   std::optional<CardPivot> pivot(std::int64_t pivot_id);
   // One page of a column's placements, in order.

@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kColumns =
     "id, enterprise_id, environment_id, name, color, photo, sort, hide, only_responsable_card, "
-    "column_order, created_at, updated_at FROM pipelines";
+    "column_order, created_at, updated_at, deleted_at FROM pipelines";
 
 Pipeline read_pipeline(Query& q) {
   Pipeline p;
@@ -24,6 +24,7 @@ Pipeline read_pipeline(Query& q) {
   p.column_order = q.optional_text(9);
   p.created_at = q.int64(10);
   p.updated_at = q.int64(11);
+  p.deleted_at = q.optional_int64(12);
   return p;
 }
 

@@ -85,6 +85,7 @@ struct Pipeline {
   std::optional<std::string> column_order;  // JSON list of column ids
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
+  std::optional<std::int64_t> deleted_at;  // in the trash
 };
 
 struct Label {

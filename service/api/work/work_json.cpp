@@ -1,5 +1,6 @@
 #include "api/work/work_json.hpp"
 
+#include <algorithm>
 #include <cctype>
 
 #include "core/time.hpp"
@@ -378,6 +379,23 @@ json card_json(const store::Card& c, const store::CardDetails* d) {
                                  {"total", d->checklist_total}};
   record["card_pivots"] = placements;
   record["card_pivots_filtered"] = placements;
+  return record;
+}
+
+json card_face_json(const store::Card& c, const store::CardDetails& face,
+                    const std::vector<store::Input>& inputs) {
+  json record = card_json(c, &face);
+  for (const char* detail_only : {"content", "annotation", "email", "phone", "start_date",
+                                  "end_date", "card_pivots", "card_pivots_filtered", "label_cards"})
+    record.erase(detail_only);
+  json values = json::array();
+  for (const auto& value : face.inputs) {
+    const auto input = std::find_if(inputs.begin(), inputs.end(), [&](const store::Input& i) {
+      return i.id == value.input_card_id;
+    });
+    if (input != inputs.end()) values.push_back(input_value_json(*input, value));
+  }
+  record["inputs"] = std::move(values);
   return record;
 }
 

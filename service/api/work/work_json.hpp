@@ -48,6 +48,11 @@ nlohmann::json card_note_json(const store::CardNote& note);
 nlohmann::json placement_json(const store::PlacementSummary& placement);
 // The card; with details, also its related lists and counters.
 nlohmann::json card_json(const store::Card& card, const store::CardDetails* details = nullptr);
+// A card as the board's card face shows it: identity, title, description, priority, dates and
+// status, responsible users, labels, the custom field values it holds (each with its definition,
+// found in `inputs`) and the counters. The body, contact fields and placements are the detail's.
+nlohmann::json card_face_json(const store::Card& card, const store::CardDetails& face,
+                              const std::vector<store::Input>& inputs);
 nlohmann::json checklist_item_json(const store::Card& item,
                                    const std::vector<store::ResponsibleLink>& responsables = {});
 nlohmann::json card_pivot_json(const store::CardPivot& pivot, nlohmann::json card);

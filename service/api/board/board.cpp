@@ -1,0 +1,113 @@
+#include "api/board/board.hpp"
+
+#include "api/board/board_texts.hpp"
+#include "api/board/board_view.hpp"
+#include "api/board/column_pages.hpp"
+#include "api/request_fields.hpp"
+#include "api/session.hpp"
+#include "api/work/work_json.hpp"
+#include "http/error.hpp"
+#include "http/paging.hpp"
+#include "store/card_faces.hpp"
+#include "store/pipelines.hpp"
+
+namespace vorn::api {
+namespace {
+
+using nlohmann::json;
+
+constexpr std::int64_t kPerPage = 20;
+constexpr std::int64_t kMaxPerPage = 100;
+
+EnvironmentAccess environment_named(store::Connection& db, const store::User& user,
+                                    const http::Request& request) {
+  store::EnvironmentRepository repo(db);
+  return require_environment(db, user, request,
+                             find_environment(repo, request.param("environment")));
+}
+
+// Every column of the environment, hidden ones included, in order, each with the first page of
+// its cards under the view (`cards`) and their number (`total_cards`). Needs "view".
+http::Response snapshot(ServiceContext& ctx, http::Request& request) {
+  auto db = ctx.database.acquire();
+  const store::User user = require_user(*db, request);
+  const Texts t(user);
+  const EnvironmentAccess a = environment_named(*db, user, request);
+  const http::PageRequest paging = http::page_request(request, kPerPage, kMaxPerPage);
+  ColumnPages pages(*db, a, user, board_filter(request, t));
+  const auto columns = store::PipelineRepository(*db).of_environment(a.environment.id);
+  std::vector<ColumnPage> firsts;
+  firsts.reserve(columns.size());
+  for (const auto& column : columns)
+    firsts.push_back(pages.by_number(column, paging.page, paging.per_page));
+  std::vector<const ColumnPage*> list;
+  for (const auto& page : firsts) list.push_back(&page);
+  auto replies = pages.replies(list);
+  json pipelines = json::array();
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    json record = pipeline_json(columns[i]);
+    record["total_cards"] = firsts[i].total;
+    record["cards"] = std::move(replies[i]);
+    pipelines.push_back(std::move(record));
+  }
+  return http::Response::json({{"pipelines", std::move(pipelines)}});
+}
+
+// One page of a column under the view: by `after` (a cursor from `next_cursor`) when given, else
+// by number (`nextPage`, or `page`). Needs "view".
+http::Response column_page(ServiceContext& ctx, http::Request& request) {
+  auto db = ctx.database.acquire();
+  const store::User user = require_user(*db, request);
+  const Texts t(user);
+  const std::int64_t id = parse_id(request.param("pipeline"));
+  const auto column = id > 0 ? store::PipelineRepository(*db).by_id(id) : std::nullopt;
+  if (!column || column->deleted_at)
+    throw http::HttpError(404, t(board_texts::kColumnNotFound));
+  const EnvironmentAccess a = require_environment(
+      *db, user, request, store::EnvironmentRepository(*db).by_id(column->environment_id));
+  const store::CardFilter view = board_filter(request, t);
+  const http::PageRequest paging = http::page_request(request, kPerPage, kMaxPerPage);
+  ColumnPages pages(*db, a, user, view);
+  ColumnPage page;
+  const auto after = request.query_value("after");
+  if (after && !after->empty() && *after != "null") {
+    const auto cursor = store::decode_cursor(*after, view.sort_field);
+    if (!cursor) {
+      http::ValidationErrors errors;
+      errors.add("after", t(board_texts::kInvalidValue, {{"field", "after"}}));
+      errors.throw_if_any();
+    }
+    page = pages.after(*column, *cursor, paging.per_page);
+  } else {
+    std::int64_t number = paging.page;
+    if (const auto next = request.query_value("nextPage"); next && parse_id(*next) > 0)
+      number = std::min<std::int64_t>(parse_id(*next), 1'000'000'000);
+    page = pages.by_number(*column, number, paging.per_page);
+  }
+  json reply = std::move(pages.replies({&page}).front());
+  const json cursor = reply["next_cursor"];
+  return http::Response::json({{"card_pivot", std::move(reply)},
+                               {"next_cursor", cursor},
+                               {"pipeline_id", column->id}});
+}
+
+// The environment's custom field definitions, in order, with their options. Needs "view".
+http::Response inputs(ServiceContext& ctx, http::Request& request) {
+  auto db = ctx.database.acquire();
+  const store::User user = require_user(*db, request);
+  const EnvironmentAccess a = environment_named(*db, user, request);
+  json list = json::array();
+  for (const auto& input : store::environment_inputs(*db, a.environment.id))
+    list.push_back(input_json(input));
+  return http::Response::json({{"inputs", std::move(list)}});
+}
+
+}  // namespace
+
+void register_board(http::Router& router, ServiceContext& ctx) {
+  router.get("/api/environment/{environment}/board", handler(ctx, snapshot));
+  router.get("/api/pipeline/cards/{pipeline}", handler(ctx, column_page));
+  router.get("/api/inputs/{environment}", handler(ctx, inputs));
+}
+
+}  // namespace vorn::api

@@ -1,0 +1,354 @@
+// The board through Application::handle: the snapshot and column pages under every filter, search
+// and sort, paging by number and by cursor while cards move, moving cards, the column requests and
+// who may do what.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "app/application_fixture.hpp"
+#include "push/recording_subscriber.hpp"
+#include "store/cards.hpp"
+#include "store/environments.hpp"
+#include "store/organisations.hpp"
+#include "store/pipelines.hpp"
+
+namespace vorn {
+namespace {
+
+using nlohmann::json;
+
+// A private environment "Quadro" of the demo organisation with columns "A" (six cards of known
+// fields), "B" (empty) and "C", and members holding each right in it.
+class BoardTest : public testing::ApplicationFixture {
+ protected:
+  void SetUp() override {
+    ApplicationFixture::SetUp();
+    if (HasFatalFailure()) return;
+    tokens["owner"] = sign_in("demo@vorn.local");
+    tokens["no access"] = sign_in("membro@vorn.local");
+    tokens["signed out"] = "";
+    const Reply list =
+        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
+             nullptr, tokens["owner"]);
+    ASSERT_EQ(list.status, 200);
+    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    demo_id = demo["id"];
+    const Reply created =
+        call("POST", "/api/environment",
+             {{"name", "Quadro"}, {"enterprise_id", demo_id}, {"permission", "private"}},
+             tokens["owner"]);
+    ASSERT_EQ(created.status, 201) << created.raw.body;
+    environment_id = created.body["environment"]["id"];
+    auto db = app->database().acquire();
+    for (const auto& [who, role] : std::map<std::string, store::EnvironmentRole>{
+             {"view", store::EnvironmentRole::kView},
+             {"comment", store::EnvironmentRole::kComment},
+             {"edit", store::EnvironmentRole::kEdit},
+             {"complete", store::EnvironmentRole::kCompleteAccess}}) {
+      sign_up(who, who + "@example.com");
+      tokens[who] = sign_in(who + "@example.com");
+      store::OrganisationRepository(*db).set_member(demo_id, user_ids[tokens[who]],
+                                                    store::Role::kMember);
+      store::EnvironmentRepository(*db).set_member(environment_id, user_ids[tokens[who]], role);
+    }
+    store::PipelineRepository pipelines(*db);
+    // A new environment may come with columns of its own: the fixture's go after them.
+    for (const char* name : {"A", "B", "C"})
+      columns[name] =
+          pipelines.create({demo_id, environment_id, name, "#112233", std::nullopt, false}).id;
+    labels["L1"] = pipelines.create_label(environment_id, "L1", "#ff0000").id;
+    labels["L2"] = pipelines.create_label(environment_id, "L2", "#00ff00").id;
+    const std::int64_t owner = user_ids[tokens["owner"]];
+    const std::int64_t editor = user_ids[tokens["edit"]];
+    struct Seed {
+      const char* title;
+      std::optional<std::string> priority;
+      std::vector<std::int64_t> responsible;
+      std::vector<std::string> labels;
+      const char* created;  // day, at noon UTC
+      std::optional<std::string> progress;
+      std::optional<std::string> conclusion;
+      std::optional<std::string> due;
+    };
+    const std::vector<Seed> seeds = {
+        {"Alpha bug", "Urgente", {owner}, {"L1"}, "2026-01-10", {}, {}, "2026-02-01 00:00:00"},
+        {"Beta", "Alta", {editor}, {"L1", "L2"}, "2026-01-15", "2026-01-16 09:00:00", {},
+         "2026-02-10 00:00:00"},
+        {"Gamma bug", "Média", {}, {}, "2026-02-01", {}, "2026-02-05 10:00:00", {}},
+        {"Delta", "Baixa", {owner, editor}, {"L2"}, "2026-02-20", "2026-02-21 08:00:00",
+         "2026-03-01 18:30:00", {}},
+        {"Epsilon", {}, {}, {}, "2026-03-01", {}, {}, "2026-03-15"},
+        {"100% done_", {}, {}, {}, "2026-03-05", {}, {}, {}},
+    };
+    store::CardRepository cards(*db);
+    for (const auto& s : seeds) {
+      const store::Card card = cards.create({.enterprise_id = demo_id,
+                                             .user_id = owner,
+                                             .environment_id = environment_id,
+                                             .pipeline_id = columns["A"],
+                                             .title = s.title,
+                                             .priority = s.priority,
+                                             .due_date = s.due,
+                                             .date_conclusion = s.conclusion,
+                                             .progress = s.progress});
+      db->run("UPDATE cards SET created_at = unixepoch(?) WHERE id = ?",
+              std::string(s.created) + " 12:00:00", card.id);
+      for (const auto user : s.responsible) cards.add_responsible(card.id, user);
+      for (const auto& label : s.labels) cards.add_label(card.id, labels[label]);
+      card_ids[s.title] = card.id;
+    }
+  }
+
+  Reply as(const std::string& who, const std::string& method, const std::string& path,
+           const json& body = nullptr, Headers headers = {}) {
+    headers.emplace_back("x-enterprise-id", demo["uuid"].get<std::string>());
+    return call(method, path, body, tokens[who], std::move(headers));
+  }
+  std::string board_path() const {
+    return "/api/environment/" + std::to_string(environment_id) + "/board";
+  }
+  std::string column_path(const std::string& name) {
+    return "/api/pipeline/cards/" + std::to_string(columns[name]);
+  }
+  static std::vector<std::string> titles(const json& page) {
+    std::vector<std::string> list;
+    for (const auto& item : page["data"]) list.push_back(item["card"]["title"]);
+    return list;
+  }
+  // The snapshot's column of that id.
+  static json column_of(const json& snapshot, std::int64_t id) {
+    for (const auto& p : snapshot["pipelines"]) {
+      if (p["id"] == id) return p;
+    }
+    return nullptr;
+  }
+  std::int64_t pivot_of(const std::string& title) {
+    auto db = app->database().acquire();
+    auto q = db->query("SELECT id FROM card_pivots WHERE card_id = ?", card_ids[title]);
+    return q->step() ? q->int64(0) : 0;
+  }
+
+  std::map<std::string, std::string> tokens;
+  json demo;
+  std::int64_t demo_id = 0;
+  std::int64_t environment_id = 0;
+  std::map<std::string, std::int64_t> columns;
+  std::map<std::string, std::int64_t> labels;
+  std::map<std::string, std::int64_t> card_ids;
+};
+
+TEST_F(BoardTest, FiltersSearchAndSortApplyToSnapshotAndColumnPagesAlike) {
+  const std::string owner = std::to_string(user_ids[tokens["owner"]]);
+  const std::string editor = std::to_string(user_ids[tokens["edit"]]);
+  const std::string l1 = std::to_string(labels["L1"]);
+  const std::string l2 = std::to_string(labels["L2"]);
+  struct Case {
+    std::string query;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      // Rank order: "Epsilon" was moved to the head of the column.
+      {"", {"Epsilon", "Alpha bug", "Beta", "Gamma bug", "Delta", "100% done_"}},
+      {"search=BUG", {"Alpha bug", "Gamma bug"}},
+      {"search=%25+done_", {"100% done_"}},
+      {"search=_", {"100% done_"}},
+      {"search=zzz", {}},
+      {"filters[responsible][]=" + owner, {"Alpha bug", "Delta"}},
+      {"filters[responsible][]=" + owner + "&filters[responsible][]=" + editor,
+       {"Alpha bug", "Beta", "Delta"}},
+      {"filters[priority][]=Urgente&filters[priority][]=m%C3%A9dia", {"Alpha bug", "Gamma bug"}},
+      {"filters[priority][]=MEDIA", {"Gamma bug"}},
+      {"filters[status][]=pending", {"Epsilon", "Alpha bug", "100% done_"}},
+      {"filters[status][]=in_progress", {"Beta"}},
+      {"filters[status][]=completed", {"Gamma bug", "Delta"}},
+      {"filters[status][]=in_progress&filters[status][]=completed", {"Beta", "Gamma bug", "Delta"}},
+      {"filters[tags][]=" + l1, {"Alpha bug", "Beta"}},
+      {"filters[tags][]=" + l1 + "&filters[tags][]=" + l2, {"Alpha bug", "Beta", "Delta"}},
+      {"filters[tags]=" + l2, {"Beta", "Delta"}},
+      {"filters[created_from]=2026-01-15&filters[created_to]=2026-02-20",
+       {"Beta", "Gamma bug", "Delta"}},
+      {"filters[created_to]=2026-01-10", {"Alpha bug"}},
+      {"filters[conclusion_from]=2026-02-06", {"Delta"}},
+      {"filters[conclusion_from]=2026-02-05&filters[conclusion_to]=2026-03-01",
+       {"Gamma bug", "Delta"}},
+      {"filters[duedate_from]=2026-02-01&filters[duedate_to]=2026-02-10", {"Alpha bug", "Beta"}},
+      {"filters[duedate_from]=2026-03-15", {"Epsilon"}},
+      // Combinations narrow together.
+      {"filters[responsible][]=" + owner + "&filters[status][]=completed", {"Delta"}},
+      {"search=bug&filters[priority][]=Alta", {}},
+      {"filters[tags][]=" + l1 + "&filters[priority][]=Alta&filters[status][]=in_progress",
+       {"Beta"}},
+      // Sort.
+      {"order=desc", {"100% done_", "Delta", "Gamma bug", "Beta", "Alpha bug", "Epsilon"}},
+      {"order=desc&sort_by=created_at",
+       {"100% done_", "Epsilon", "Delta", "Gamma bug", "Beta", "Alpha bug"}},
+      {"order=asc&sortBy=created_at&filters[status][]=pending",
+       {"Alpha bug", "Epsilon", "100% done_"}},
+  };
+  {
+    auto db = app->database().acquire();
+    store::CardRepository(*db).move(pivot_of("Epsilon"), columns["A"], 0);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    const Reply snapshot = as("view", "GET", board_path() + "?" + c.query);
+    ASSERT_EQ(snapshot.status, 200) << snapshot.raw.body;
+    const json column = column_of(snapshot.body, columns["A"]);
+    EXPECT_EQ(titles(column["cards"]), c.expected);
+    EXPECT_EQ(column["cards"]["total"], c.expected.size());
+    EXPECT_EQ(column["total_cards"], c.expected.size());
+    const Reply page = as("view", "GET", column_path("A") + "?nextPage=1&" + c.query);
+    ASSERT_EQ(page.status, 200) << page.raw.body;
+    EXPECT_EQ(titles(page.body["card_pivot"]), c.expected);
+    EXPECT_EQ(page.body["card_pivot"]["total"], c.expected.size());
+  }
+}
+
+TEST_F(BoardTest, ViewParametersOutsideTheirValuesAreRefusedByName) {
+  for (const std::string query :
+       {"order=up", "sort_by=title", "filters[status][]=done", "filters[priority][]=Critical",
+        "filters[responsible][]=abc", "filters[tags][]=-1", "filters[created_from]=2026-13-01",
+        "filters[duedate_to]=15/03/2026"}) {
+    SCOPED_TRACE(query);
+    const Reply r = as("view", "GET", board_path() + "?" + query);
+    EXPECT_EQ(r.status, 422);
+    EXPECT_TRUE(r.body.contains("errors"));
+  }
+  EXPECT_EQ(as("view", "GET", column_path("A") + "?after=garbage").status, 422);
+  // A cursor of another sort order is not one of this view.
+  const Reply first = as("view", "GET", column_path("A") + "?per_page=2");
+  ASSERT_FALSE(first.body["next_cursor"].is_null());
+  EXPECT_EQ(as("view", "GET",
+               column_path("A") + "?sortBy=created_at&after=" +
+                   first.body["next_cursor"].get<std::string>())
+                .status,
+            422);
+}
+
+TEST_F(BoardTest, SnapshotCarriesEveryColumnWithItsFirstPageAndCardFaces) {
+  auto db = app->database().acquire();
+  store::PipelineRepository pipelines(*db);
+  db->run("UPDATE pipelines SET hide = 1 WHERE id = ?", columns["C"]);
+  const Reply r = as("view", "GET", board_path() + "?per_page=4&page=1");
+  ASSERT_EQ(r.status, 200) << r.raw.body;
+  const json a = column_of(r.body, columns["A"]);
+  EXPECT_EQ(a["cards"]["total"], 6);
+  EXPECT_EQ(a["cards"]["current_page"], 1);
+  EXPECT_EQ(a["cards"]["last_page"], 2);
+  EXPECT_EQ(a["cards"]["data"].size(), 4u);
+  EXPECT_TRUE(a["cards"]["next_cursor"].is_string());
+  const json b = column_of(r.body, columns["B"]);
+  EXPECT_EQ(b["cards"]["total"], 0);
+  EXPECT_TRUE(b["cards"]["data"].empty());
+  EXPECT_TRUE(b["cards"]["next_cursor"].is_null());
+  EXPECT_EQ(column_of(r.body, columns["C"])["hide"], 1);
+  // Columns in order.
+  double last = -1e300;
+  for (const auto& p : r.body["pipelines"]) {
+    EXPECT_GE(p["sort"].get<double>(), last);
+    last = p["sort"];
+  }
+  // One face: the placement and the fields the card face shows, not the detail's.
+  const json item = a["cards"]["data"][1];
+  EXPECT_EQ(item["card_id"], card_ids["Beta"]);
+  EXPECT_EQ(item["pipeline_id"], columns["A"]);
+  EXPECT_EQ(item["environment_id"], environment_id);
+  EXPECT_TRUE(item.contains("card_pivot_id"));
+  const json card = item["card"];
+  EXPECT_EQ(card["priority"], "Alta");
+  EXPECT_EQ(card["responsable"].size(), 1u);
+  EXPECT_EQ(card["responsable"][0]["user"]["id"], user_ids[tokens["edit"]]);
+  EXPECT_EQ(card["label_cards_active"].size(), 2u);
+  EXPECT_EQ(card["label_cards_active"][0]["label_card"]["name"], "L1");
+  for (const char* field :
+       {"id", "uuid", "title", "description", "due_date", "date", "date_conclusion", "progress",
+        "created_at", "updated_at", "status_changed_at", "subtasks_count",
+        "checklist_subtasks_count", "notes_count", "comments_count", "checklist_summary", "inputs"})
+    EXPECT_TRUE(card.contains(field)) << field;
+  for (const char* field : {"content", "email", "phone", "card_pivots"})
+    EXPECT_FALSE(card.contains(field)) << field;
+}
+
+TEST_F(BoardTest, CursorPagesNeitherSkipNorRepeatWhenCardsMoveBetweenReads) {
+  // Column C gets 30 cards; pages of 10.
+  std::vector<std::int64_t> pivots;
+  {
+    auto db = app->database().acquire();
+    store::CardRepository cards(*db);
+    for (int i = 0; i < 30; ++i) {
+      cards.create({.enterprise_id = demo_id,
+                    .user_id = user_ids[tokens["owner"]],
+                    .environment_id = environment_id,
+                    .pipeline_id = columns["C"],
+                    .title = "C" + std::to_string(i)});
+    }
+    auto q = db->query("SELECT id FROM card_pivots WHERE pipeline_id = ? ORDER BY sort_card, id",
+                       columns["C"]);
+    while (q->step()) pivots.push_back(q->int64(0));
+  }
+  struct Case {
+    const char* name;
+    int moved;     // index of the card moved after the first page was read
+    int to;        // its new index
+    bool cursor;   // paging by cursor (else by number)
+  };
+  const Case cases[] = {
+      {"a read card moves behind the cursor", 2, 25, true},
+      {"an unread card moves before the cursor", 25, 2, true},
+      {"a read card leaves for another column", 3, -1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Back to the starting order.
+    {
+      auto db = app->database().acquire();
+      for (std::size_t i = 0; i < pivots.size(); ++i)
+        db->run("UPDATE card_pivots SET pipeline_id = ?, sort_card = ? WHERE id = ?",
+                columns["C"], 1024.0 * static_cast<double>(i + 1), pivots[i]);
+    }
+    const Reply first = as("view", "GET", column_path("C") + "?per_page=10");
+    ASSERT_EQ(first.status, 200);
+    std::vector<std::string> seen = titles(first.body["card_pivot"]);
+    const std::string moved = "C" + std::to_string(c.moved);
+    {
+      auto db = app->database().acquire();
+      store::CardRepository cards(*db);
+      const auto pivot = pivots[static_cast<std::size_t>(c.moved)];
+      if (c.to >= 0)
+        cards.move(pivot, columns["C"], c.to);
+      else
+        cards.move(pivot, columns["B"], 0);
+    }
+    json cursor = first.body["next_cursor"];
+    while (!cursor.is_null()) {
+      const Reply next =
+          as("view", "GET", column_path("C") + "?per_page=10&after=" + cursor.get<std::string>());
+      ASSERT_EQ(next.status, 200) << next.raw.body;
+      for (const auto& t : titles(next.body["card_pivot"])) seen.push_back(t);
+      EXPECT_EQ(next.body["card_pivot"]["next_cursor"], next.body["next_cursor"]);
+      cursor = next.body["next_cursor"];
+    }
+    // Every card that stayed put is read exactly once.
+    std::map<std::string, int> times;
+    for (const auto& t : seen) ++times[t];
+    for (int i = 0; i < 30; ++i) {
+      const std::string title = "C" + std::to_string(i);
+      if (title != moved) EXPECT_EQ(times[title], 1) << title;
+    }
+  }
+  // Paging by number: the pages of an unchanged column are the column in order.
+  std::vector<std::string> all;
+  for (int page = 1; page <= 3; ++page) {
+    const Reply r =
+        as("view", "GET", column_path("C") + "?per_page=10&nextPage=" + std::to_string(page));
+    ASSERT_EQ(r.status, 200);
+    EXPECT_EQ(r.body["card_pivot"]["current_page"], page);
+    EXPECT_EQ(r.body["card_pivot"]["last_page"], 3);
+    for (const auto& t : titles(r.body["card_pivot"])) all.push_back(t);
+  }
+  EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 29u);  // one left for B
+}
+
+}  // namespace
+}  // namespace vorn

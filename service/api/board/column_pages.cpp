@@ -1,0 +1,80 @@
+#include "api/board/column_pages.hpp"
+
+#include "api/work/work_json.hpp"
+#include "store/card_faces.hpp"
+
+namespace vorn::api {
+
+using nlohmann::json;
+
+ColumnPages::ColumnPages(store::Connection& db, const EnvironmentAccess& access,
+                         const store::User& user, store::CardFilter view)
+    : db_(db), access_(access), user_id_(user.id), view_(std::move(view)) {}
+
+store::ColumnCards ColumnPages::cards_of(const store::Pipeline& column) const {
+  store::CardFilter filter = view_;
+  if (column.only_responsable_card && !access_.has_at_least(store::EnvironmentRole::kCompleteAccess))
+    filter.responsible_only = user_id_;
+  return store::ColumnCards(db_, std::move(filter));
+}
+
+ColumnPage ColumnPages::by_number(const store::Pipeline& column, std::int64_t page,
+                                  std::int64_t per_page) {
+  auto cards = cards_of(column);
+  ColumnPage result;
+  result.per_page = per_page;
+  result.current_page = page;
+  result.total = cards.count(column.id);
+  const std::int64_t offset = (page - 1) * per_page;
+  if (offset < result.total) result.items = cards.page(column.id, offset, per_page);
+  result.more = offset + static_cast<std::int64_t>(result.items.size()) < result.total;
+  return result;
+}
+
+ColumnPage ColumnPages::after(const store::Pipeline& column, const store::CardCursor& cursor,
+                              std::int64_t per_page) {
+  auto cards = cards_of(column);
+  ColumnPage result;
+  result.per_page = per_page;
+  result.total = cards.count(column.id);
+  result.items = cards.after(column.id, cursor, per_page);
+  // Counted up to the page's last card: the page number a reader paging by number would be on.
+  const std::int64_t through =
+      result.items.empty() ? result.total : cards.count(column.id, &result.items.back().position);
+  result.current_page = std::max<std::int64_t>(1, (through + per_page - 1) / per_page);
+  result.more = through < result.total;
+  return result;
+}
+
+std::vector<json> ColumnPages::replies(const std::vector<const ColumnPage*>& pages) {
+  std::vector<std::int64_t> card_ids;
+  for (const auto* page : pages) {
+    for (const auto& item : page->items) card_ids.push_back(item.card.id);
+  }
+  const auto faces = store::card_faces(db_, card_ids);
+  std::vector<store::Input> inputs = store::environment_inputs(db_, access_.environment.id);
+  for (auto& input : inputs) input.option_selects.clear();  // the values carry their option
+  std::vector<json> replies;
+  for (const auto* page : pages) {
+    json data = json::array();
+    for (const auto& item : page->items) {
+      const auto face = faces.find(item.card.id);
+      if (face == faces.end()) continue;
+      data.push_back(card_pivot_json(item.pivot, card_face_json(item.card, face->second, inputs)));
+    }
+    const std::int64_t last =
+        std::max<std::int64_t>(1, (page->total + page->per_page - 1) / page->per_page);
+    replies.push_back(
+        {{"data", std::move(data)},
+         {"total", page->total},
+         {"current_page", page->current_page},
+         {"last_page", last},
+         {"per_page", page->per_page},
+         {"next_cursor", page->more && !page->items.empty()
+                             ? json(store::encode_cursor(page->items.back().position))
+                             : json(nullptr)}});
+  }
+  return replies;
+}
+
+}  // namespace vorn::api

@@ -1,0 +1,41 @@
+#pragma once
+// Pages of a board's columns under one view (filters, search, sort), and their reply shape:
+// `data` (placements with their card faces), `total`, `current_page`, `last_page`, `per_page`,
+// `next_cursor` (where the next page starts; null on the last one).
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "api/environments/environment_access.hpp"
+#include "store/column_cards.hpp"
+
+namespace vorn::api {
+
+struct ColumnPage {
+  std::vector<store::ColumnItem> items;
+  std::int64_t total = 0;
+  std::int64_t current_page = 1;
+  std::int64_t per_page = 20;
+  bool more = false;
+};
+
+class ColumnPages {
+ public:
+  ColumnPages(store::Connection& db, const EnvironmentAccess& access, const store::User& user,
+              store::CardFilter view);
+
+  ColumnPage by_number(const store::Pipeline& column, std::int64_t page, std::int64_t per_page);
+  ColumnPage after(const store::Pipeline& column, const store::CardCursor& cursor,
+                   std::int64_t per_page);
+  // The pages in the reply shape, in order; the card faces of all of them are read together.
+  std::vector<nlohmann::json> replies(const std::vector<const ColumnPage*>& pages);
+
+ private:
+  // The view, narrowed to the caller's own cards in a column that shows members only theirs.
+  store::ColumnCards cards_of(const store::Pipeline& column) const;
+  store::Connection& db_;
+  const EnvironmentAccess& access_;
+  std::int64_t user_id_;
+  store::CardFilter view_;
+};
+
+}  // namespace vorn::api
