@@ -1,6 +1,7 @@
 #include "api/board/board.hpp"
 
 #include "api/board/board_texts.hpp"
+#include "api/board/card_order.hpp"
 #include "api/board/board_view.hpp"
 #include "api/board/column_pages.hpp"
 #include "api/request_fields.hpp"
@@ -108,6 +109,7 @@ void register_board(http::Router& router, ServiceContext& ctx) {
   router.get("/api/environment/{environment}/board", handler(ctx, snapshot));
   router.get("/api/pipeline/cards/{pipeline}", handler(ctx, column_page));
   router.get("/api/inputs/{environment}", handler(ctx, inputs));
+  router.put("/api/card/order", handler(ctx, move_card));
 }
 
 }  // namespace vorn::api

@@ -350,5 +350,190 @@ TEST_F(BoardTest, CursorPagesNeitherSkipNorRepeatWhenCardsMoveBetweenReads) {
   EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 29u);  // one left for B
 }
 
+
+TEST_F(BoardTest, CardOrderPlacesTheCardAtTheIndexAndTellsTheOtherWindows) {
+  std::vector<std::int64_t> extra;
+  {
+    auto db = app->database().acquire();
+    store::CardRepository cards(*db);
+    for (const char* title : {"C1", "C2"}) {
+      card_ids[title] = cards
+                            .create({.enterprise_id = demo_id,
+                                     .user_id = user_ids[tokens["owner"]],
+                                     .environment_id = environment_id,
+                                     .pipeline_id = columns["C"],
+                                     .title = title})
+                            .id;
+    }
+  }
+  const std::vector<std::string> a = {"Alpha bug", "Beta",    "Gamma bug",
+                                      "Delta",     "Epsilon", "100% done_"};
+  struct Case {
+    const char* name;
+    std::string card;
+    std::string column;
+    json to_position;
+    std::map<std::string, std::vector<std::string>> expected;  // columns after the move
+    json from;                                                 // {column, position}
+    json to;
+    bool trash_gamma = false;
+  };
+  const std::vector<Case> cases = {
+      {"same column, down",
+       "Alpha bug",
+       "A",
+       3,
+       {{"A", {"Beta", "Gamma bug", "Delta", "Alpha bug", "Epsilon", "100% done_"}}},
+       {"A", 0},
+       {"A", 3}},
+      {"same column, up",
+       "Epsilon",
+       "A",
+       "1",
+       {{"A", {"Alpha bug", "Epsilon", "Beta", "Gamma bug", "Delta", "100% done_"}}},
+       {"A", 4},
+       {"A", 1}},
+      {"onto its own place", "Gamma bug", "A", 2, {{"A", a}}, {"A", 2}, {"A", 2}},
+      {"to an empty column",
+       "Beta",
+       "B",
+       0,
+       {{"A", {"Alpha bug", "Gamma bug", "Delta", "Epsilon", "100% done_"}}, {"B", {"Beta"}}},
+       {"A", 1},
+       {"B", 0}},
+      {"into the middle of another column",
+       "Delta",
+       "C",
+       1,
+       {{"C", {"C1", "Delta", "C2"}}},
+       {"A", 3},
+       {"C", 1}},
+      {"past the end of another column", "Alpha bug", "C", 99, {{"C", {"C1", "C2", "Alpha bug"}}},
+       {"A", 0}, {"C", 2}},
+      {"past the end of its own column",
+       "Alpha bug",
+       "A",
+       6,
+       {{"A", {"Beta", "Gamma bug", "Delta", "Epsilon", "100% done_", "Alpha bug"}}},
+       {"A", 0},
+       {"A", 5}},
+      {"cards in the trash are not counted",
+       "100% done_",
+       "A",
+       2,
+       {{"A", {"Alpha bug", "Beta", "100% done_", "Delta", "Epsilon"}}},
+       {"A", 4},
+       {"A", 2},
+       true},
+  };
+  const std::string channel = "private-enterprise." + std::to_string(demo_id) + ".environment." +
+                              std::to_string(environment_id);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      auto db = app->database().acquire();
+      double rank = 0;
+      for (const auto& title : a) {
+        db->run("UPDATE card_pivots SET pipeline_id = ?, sort_card = ? WHERE card_id = ?",
+                columns["A"], rank += 1024, card_ids[title]);
+      }
+      for (const auto& title : {"C1", "C2"}) {
+        db->run("UPDATE card_pivots SET pipeline_id = ?, sort_card = ? WHERE card_id = ?",
+                columns["C"], rank += 1024, card_ids[title]);
+      }
+      db->run("UPDATE cards SET deleted_at = ? WHERE id = ?",
+              c.trash_gamma ? std::optional<std::int64_t>(1) : std::nullopt,
+              card_ids["Gamma bug"]);
+    }
+    auto acting = std::make_shared<push::RecordingSubscriber>("1.1");
+    auto other = std::make_shared<push::RecordingSubscriber>("2.2");
+    app->hub().registry().subscribe(channel, acting);
+    app->hub().registry().subscribe(channel, other);
+    const Reply r = as("edit", "PUT", "/api/card/order",
+                       {{"pipeline_id", columns[c.column]},
+                        {"to_position", c.to_position},
+                        {"card_pivots_id", pivot_of(c.card)}},
+                       {{"x-socket-id", "1.1"}});
+    app->hub().registry().unsubscribe(channel, acting.get());
+    app->hub().registry().unsubscribe(channel, other.get());
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+    const json from = {{"pipeline_id", columns[c.from[0]]}, {"position", c.from[1]}};
+    const json to = {{"pipeline_id", columns[c.to[0]]}, {"position", c.to[1]}};
+    EXPECT_EQ(r.body["from"], from);
+    EXPECT_EQ(r.body["to"], to);
+    EXPECT_EQ(r.body["card_pivot"]["pipeline_id"], columns[c.to[0]]);
+    for (const auto& [column, expected] : c.expected) {
+      const Reply page = as("view", "GET", column_path(column));
+      EXPECT_EQ(titles(page.body["card_pivot"]), expected) << column;
+    }
+    std::vector<json> moved;
+    for (const auto& f : other->frames) {
+      if (f["event"] == "card.moved") moved.push_back(json::parse(f["data"].get<std::string>()));
+    }
+    for (const auto& f : acting->frames) EXPECT_NE(f["event"], "card.moved");
+    if (from == to) {
+      EXPECT_TRUE(moved.empty());
+      continue;
+    }
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0]["actor_id"], user_ids[tokens["edit"]]);
+    EXPECT_EQ(moved[0]["card_id"], card_ids[c.card]);
+    EXPECT_EQ(moved[0]["from"], from);
+    EXPECT_EQ(moved[0]["to"], to);
+    EXPECT_EQ(moved[0]["old_pipeline_id"], from["pipeline_id"]);
+    EXPECT_EQ(moved[0]["new_pipeline_id"], to["pipeline_id"]);
+    EXPECT_EQ(moved[0]["card"]["card"]["title"], c.card);
+    EXPECT_EQ(moved[0]["card"]["pipeline_id"], to["pipeline_id"]);
+  }
+}
+
+TEST_F(BoardTest, CardOrderRefusesPlacementsAcrossEnvironmentsAndBadInput) {
+  // A placement of the demo "Produto" board.
+  std::int64_t foreign_pivot = 0, foreign_column = 0;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query(
+        "SELECT cp.id, cp.pipeline_id FROM card_pivots cp JOIN environments e ON e.id = "
+        "cp.environment_id WHERE e.name = 'Produto' LIMIT 1");
+    ASSERT_TRUE(q->step());
+    foreign_pivot = q->int64(0);
+    foreign_column = q->int64(1);
+  }
+  const std::int64_t alpha = pivot_of("Alpha bug");
+  struct Case {
+    const char* name;
+    json body;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"a placement of another environment into this one",
+       {{"pipeline_id", columns["B"]}, {"to_position", 0}, {"card_pivots_id", foreign_pivot}},
+       422},
+      {"this placement into another environment's column",
+       {{"pipeline_id", foreign_column}, {"to_position", 0}, {"card_pivots_id", alpha}},
+       422},
+      {"an unknown column",
+       {{"pipeline_id", 999999}, {"to_position", 0}, {"card_pivots_id", alpha}},
+       422},
+      {"an unknown placement",
+       {{"pipeline_id", columns["B"]}, {"to_position", 0}, {"card_pivots_id", 999999}},
+       404},
+      {"a negative index",
+       {{"pipeline_id", columns["B"]}, {"to_position", -1}, {"card_pivots_id", alpha}},
+       422},
+      {"an index that is no number",
+       {{"pipeline_id", columns["B"]}, {"to_position", "first"}, {"card_pivots_id", alpha}},
+       422},
+      {"no placement", {{"pipeline_id", columns["B"]}, {"to_position", 0}}, 422},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(as("owner", "PUT", "/api/card/order", c.body).status, c.status);
+  }
+  // Nothing moved.
+  EXPECT_EQ(titles(as("view", "GET", column_path("B")).body["card_pivot"]).size(), 0u);
+  EXPECT_EQ(titles(as("view", "GET", column_path("A")).body["card_pivot"]).front(), "Alpha bug");
+}
+
 }  // namespace
 }  // namespace vorn

@@ -7,6 +7,24 @@ namespace vorn::api {
 
 using nlohmann::json;
 
+namespace {
+
+// The environment's field definitions as card faces carry them: the values hold their option.
+std::vector<store::Input> face_inputs(store::Connection& db, std::int64_t environment_id) {
+  std::vector<store::Input> inputs = store::environment_inputs(db, environment_id);
+  for (auto& input : inputs) input.option_selects.clear();
+  return inputs;
+}
+
+}  // namespace
+
+json placement_item(store::Connection& db, const store::CardPivot& pivot,
+                    const store::Card& card) {
+  const auto faces = store::card_faces(db, {card.id});
+  return card_pivot_json(
+      pivot, card_face_json(card, faces.at(card.id), face_inputs(db, pivot.environment_id)));
+}
+
 ColumnPages::ColumnPages(store::Connection& db, const EnvironmentAccess& access,
                          const store::User& user, store::CardFilter view)
     : db_(db), access_(access), user_id_(user.id), view_(std::move(view)) {}
@@ -52,8 +70,7 @@ std::vector<json> ColumnPages::replies(const std::vector<const ColumnPage*>& pag
     for (const auto& item : page->items) card_ids.push_back(item.card.id);
   }
   const auto faces = store::card_faces(db_, card_ids);
-  std::vector<store::Input> inputs = store::environment_inputs(db_, access_.environment.id);
-  for (auto& input : inputs) input.option_selects.clear();  // the values carry their option
+  const std::vector<store::Input> inputs = face_inputs(db_, access_.environment.id);
   std::vector<json> replies;
   for (const auto* page : pages) {
     json data = json::array();

@@ -18,6 +18,10 @@ struct ColumnPage {
   bool more = false;
 };
 
+// One placement as a list item (the placement with its card face), as pages carry them.
+nlohmann::json placement_item(store::Connection& db, const store::CardPivot& pivot,
+                              const store::Card& card);
+
 class ColumnPages {
  public:
   ColumnPages(store::Connection& db, const EnvironmentAccess& access, const store::User& user,

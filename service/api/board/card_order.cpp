@@ -1,0 +1,116 @@
+#include "api/board/card_order.hpp"
+
+#include "api/board/board_texts.hpp"
+#include "api/board/column_pages.hpp"
+#include "api/environments/environment_access.hpp"
+#include "api/live/live_events.hpp"
+#include "api/request_fields.hpp"
+#include "api/session.hpp"
+#include "api/work/card_history.hpp"
+#include "http/error.hpp"
+#include "store/card_order.hpp"
+#include "store/cards.hpp"
+#include "store/pipelines.hpp"
+
+namespace vorn::api {
+namespace {
+
+using nlohmann::json;
+
+// A 0-based index given as a whole number or a text of digits; nothing for anything else.
+std::optional<std::int64_t> index_field(const json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end()) return std::nullopt;
+  if (it->is_number_integer()) {
+    const auto value = it->get<std::int64_t>();
+    return value >= 0 ? std::optional(value) : std::nullopt;
+  }
+  if (it->is_string()) {
+    const std::string text = trimmed(it->get<std::string>());
+    if (text == "0") return 0;
+    const std::int64_t value = parse_id(text);
+    if (value > 0) return value;
+  }
+  return std::nullopt;
+}
+
+json position_json(std::int64_t pipeline_id, std::int64_t position) {
+  return {{"pipeline_id", pipeline_id}, {"position", position}};
+}
+
+}  // namespace
+
+// `pipeline_id` (the target column), `to_position` (0-based index in the target list without the
+// card; past the end: last), `card_pivots_id` (the placement). Needs "edit" in the placement's
+// environment; the target column must be one of that environment's.
+http::Response move_card(ServiceContext& ctx, http::Request& request) {
+  const json body = request.json_body();
+  auto db = ctx.database.acquire();
+  const store::User user = require_user(*db, request);
+  const Texts t(user);
+  const std::int64_t pivot_id = id_field(body, "card_pivots_id");
+  const std::int64_t pipeline_id = id_field(body, "pipeline_id");
+  const auto index = index_field(body, "to_position");
+  {
+    http::ValidationErrors errors;
+    for (const auto& [field, ok] : {std::pair{"card_pivots_id", pivot_id > 0},
+                                    {"pipeline_id", pipeline_id > 0},
+                                    {"to_position", index.has_value()}}) {
+      if (!ok) errors.add(field, t(board_texts::kInvalidValue, {{"field", field}}));
+    }
+    errors.throw_if_any();
+  }
+  store::CardRepository cards(*db);
+  const auto pivot = cards.pivot(pivot_id);
+  const auto card = pivot ? cards.by_id(pivot->card_id) : std::nullopt;
+  if (!pivot || !card || card->deleted_at)
+    throw http::HttpError(404, t(board_texts::kPlacementNotFound));
+  const EnvironmentAccess a = require_environment(
+      *db, user, request, store::EnvironmentRepository(*db).by_id(pivot->environment_id));
+  require_right(a, store::EnvironmentRole::kEdit, user);
+  store::PipelineRepository pipelines(*db);
+  const auto target = pipelines.by_id(pipeline_id);
+  if (!target || target->deleted_at || target->environment_id != pivot->environment_id) {
+    http::ValidationErrors errors;
+    errors.add("pipeline_id", t(target && !target->deleted_at ? board_texts::kOtherEnvironment
+                                                               : board_texts::kColumnNotFound));
+    errors.throw_if_any();
+  }
+  LiveEvents events(ctx.broadcaster(), request);
+  store::Transaction tx(*db);
+  const store::CardMove move = store::move_placement(*db, *pivot, target->id, *index);
+  const json from = position_json(move.before.pipeline_id, move.from_position);
+  const json to = position_json(move.after.pipeline_id, move.to_position);
+  const store::Card moved = store::required(cards.by_id(card->id), "the moved card");
+  json item = placement_item(*db, move.after, moved);
+  if (move.changed) {
+    if (move.before.pipeline_id != move.after.pipeline_id) {
+      const auto source = pipelines.by_id(move.before.pipeline_id);
+      append_history(*db, events,
+                     {.card_id = card->id,
+                      .user_id = user.id,
+                      .type = "move",
+                      .field = "pipeline_id",
+                      .old_value = source ? std::optional(source->name) : std::nullopt,
+                      .new_value = target->name});
+    }
+    events.add(environment_channel(a.environment.enterprise_id, a.environment.id), "card.moved",
+               {{"environment_id", a.environment.id},
+                {"card_id", card->id},
+                {"card_pivot_id", pivot->id},
+                {"card", item},
+                {"from", from},
+                {"to", to},
+                {"old_pipeline_id", move.before.pipeline_id},
+                {"new_pipeline_id", move.after.pipeline_id}},
+               user.id);
+  }
+  tx.commit();
+  events.publish();
+  return http::Response::json({{"card_pivot", std::move(item)},
+                               {"from", from},
+                               {"to", to},
+                               {"message", t(board_texts::kCardMoved)}});
+}
+
+}  // namespace vorn::api
