@@ -8,7 +8,7 @@ JOBS ?= 2
 INTERFACE_SOURCES := $(shell find interface assets -type f -not -path '*/node_modules/*' -not -path '*/e2e/*' -not -name '*.test.ts' -not -name '*.test.tsx' 2>/dev/null) \
   package.json package-lock.json vite.config.ts tsconfig.json
 
-.PHONY: run test build deps interface native lint unit-test native-test e2e-test bench clean format
+.PHONY: run test build deps interface native lint unit-test native-test e2e-test package package-test bench clean format
 
 deps: build/.deps-stamp
 build/.deps-stamp: scripts/deps.sh package-lock.json package.json
@@ -47,7 +47,21 @@ unit-test: build/.deps-stamp lint
 e2e-test: build
 	@xvfb-run -a -s "-screen 0 1280x800x24" npx vitest run --config vitest.e2e.config.ts
 
-test: native-test unit-test e2e-test
+# The Debian packages vorn and vorn-service in build/packages/, from the executables already built.
+package: build
+	@scripts/package.sh
+
+# Builds the packages and checks them (lintian, layout, menu entry, unit, the packaged service and
+# window); skipped where Debian's packaging tools are missing.
+package-test: build
+	@if command -v dpkg-deb >/dev/null 2>&1; then \
+	  scripts/package.sh >/dev/null && \
+	  xvfb-run -a -s "-screen 0 1280x800x24" npx vitest run --config packaging/vitest.config.ts; \
+	else \
+	  echo "package-test skipped: dpkg-deb is missing (the packages are built on Debian only)"; \
+	fi
+
+test: native-test unit-test e2e-test package-test
 
 bench: build
 	@scripts/bench.sh

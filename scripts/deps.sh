@@ -12,6 +12,7 @@ APT_PACKAGES=(
   nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core chromium minisign wrk
   webkit2gtk-driver xdotool
+  debhelper lintian desktop-file-utils appstream librsvg2-bin help2man x11-utils
 )
 
 missing=()
