@@ -243,11 +243,11 @@ describe.skipIf(!has("dpkg-deb"))("Debian packages", () => {
     service.stdout!.on("data", (d) => (serviceLog += d));
     service.stderr!.on("data", (d) => (serviceLog += d));
     const base = `http://${settings.VORN_LISTEN}`;
-    const health = await waitFor(
+    const health = await waitFor<Response>(
       () =>
         service!.exitCode === null
           ? fetch(`${base}/api/health`).then(
-              (r) => r.ok && r,
+              (r) => (r.ok ? r : false),
               () => false,
             )
           : Promise.reject(new Error(`the service ended:\n${serviceLog}`)),
