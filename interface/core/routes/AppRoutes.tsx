@@ -17,6 +17,7 @@ const ResetPasswordPage = lazy(() => import("../session/pages/ResetPasswordPage"
 const EmailVerifiedPage = lazy(() => import("../session/pages/EmailVerifiedPage"));
 const VerifyEmailPage = lazy(() => import("../session/pages/VerifyEmailPage"));
 const StartRedirect = lazy(() => import("./StartRedirect"));
+const OlderLinkRedirect = lazy(() => import("./OlderLinkRedirect"));
 const MainLayout = lazy(() => import("../layout/MainLayout"));
 const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
 // Stands in for the onboarding steps until they are built.
@@ -206,6 +207,18 @@ export function AppRoutes() {
           </GuardedByAll>
         }
       />
+      {/* Older links to an organisation's pages, without the organisation: the same page under it. */}
+      {["/f/:folder_id", "/e/:environment_id/*", "/t/:task_id/k", "/grid"].map((path) => (
+        <Route
+          key={path}
+          path={path}
+          element={
+            <GuardedByAll>
+              <OlderLinkRedirect />
+            </GuardedByAll>
+          }
+        />
+      ))}
       <Route path="*" element={<NotFoundPage />} />
     </Routes>
   );

@@ -166,6 +166,10 @@ TEST_F(EnvironmentsTest, EveryRequestChecksOrganisationThenEnvironmentRights) {
        expect(everyone_inside, 200, 200, 200, 403)},
       {"GET", "/api/card/all-card/" + demo_path() + "?search=&page=1", nullptr,
        expect(everyone_inside, 200, 200, 200, 403)},
+      {"GET", "/api/enterprise/all-users/" + demo_path(), nullptr,
+       expect(everyone_inside, 200, 200, 200, 403)},
+      {"GET", "/api/enterprise/" + demo_path() + "/users", nullptr,
+       expect(everyone_inside, 200, 200, 200, 403)},
       // Creating environments and folders is for the organisation's owner and managers.
       {"POST",
        "/api/environment",
@@ -308,6 +312,54 @@ TEST_F(EnvironmentsTest, DeletingNeedsCompleteAccess) {
                          : who == "signed out"                                   ? 401
                                                                                  : 403;
     EXPECT_EQ(as(who, "DELETE", "/api/environment/" + std::to_string(env_id)).status, expected);
+  }
+}
+
+TEST_F(EnvironmentsTest, AFolderIsReadByEveryMemberAndChangedByOwnerAndManagersOnly) {
+  struct Case {
+    const char* method;
+    std::string (*path)(const std::string& folder_id);
+    json body;
+    int admins, members;
+  };
+  const std::vector<Case> cases = {
+      {"GET", [](const std::string& f) { return "/api/folder/" + f; }, nullptr, 200, 200},
+      {"PUT",
+       [](const std::string& f) { return "/api/folder/" + f; },
+       {{"name", "Renomeada"}, {"emoji", "📁"}, {"parent_id", nullptr}},
+       200,
+       403},
+      {"GET",
+       [](const std::string& f) {
+         return "/api/folder/move-folder-to-folder?folder_id=" + f + "&folder_to_id=null";
+       },
+       nullptr, 200, 403},
+      {"DELETE", [](const std::string& f) { return "/api/folder/" + f; }, nullptr, 200, 403},
+  };
+  for (const auto& c : cases) {
+    for (const auto& who : kCallers) {
+      // A fresh folder each time, inside another one, so a deletion or a move never meets a
+      // folder an earlier caller changed.
+      const Reply parent =
+          as("owner", "POST", "/api/folder",
+             {{"name", "Pai"}, {"enterprise_id", demo_id}, {"parent_id", nullptr}});
+      ASSERT_EQ(parent.status, 201) << parent.raw.body;
+      const Reply made = as("owner", "POST", "/api/folder",
+                            {{"name", "Cofre"},
+                             {"enterprise_id", demo_id},
+                             {"parent_id", parent.body["folder"]["id"]}});
+      ASSERT_EQ(made.status, 201) << made.raw.body;
+      const std::string folder_id = std::to_string(made.body["folder"]["id"].get<std::int64_t>());
+      const std::string path = c.path(folder_id);
+      SCOPED_TRACE(std::string(c.method) + " " + path + " as " + who);
+      const int expected = who == "owner" || who == "manager" ? c.admins
+                           : who == "outsider"                ? 404
+                           : who == "signed out"              ? 401
+                                                              : c.members;
+      const Reply r = as(who, c.method, path, c.body);
+      EXPECT_EQ(r.status, expected) << r.raw.body;
+      if (r.status >= 400) EXPECT_EQ(r.raw.body.find("Cofre"), std::string::npos) << r.raw.body;
+    }
   }
 }
 

@@ -1,5 +1,6 @@
 // A "⋯" button with a short list of actions; closes on choice, outside click or Escape.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
+import { useDismiss } from "../hooks/useDismiss";
 
 export interface MenuAction {
   label: string;
@@ -20,20 +21,7 @@ export function Menu({
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const close = (event: Event) => {
-      if (event instanceof KeyboardEvent && event.key !== "Escape") return;
-      if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    document.addEventListener("keydown", close);
-    return () => {
-      document.removeEventListener("mousedown", close);
-      document.removeEventListener("keydown", close);
-    };
-  }, [open]);
+  useDismiss(open, anchor, setOpen);
 
   if (actions.length === 0) return null;
   return (

@@ -13,6 +13,7 @@ import {
   patchEnvironmentInTree,
   removeEnvironmentFromTree,
   removeFolderFromTree,
+  siblingEnvironments,
 } from "./folderTree";
 
 const env = (id: number): Environment => ({ id, uuid: `env-${id}`, name: `E${id}` });
@@ -60,6 +61,17 @@ describe("the sidebar tree", () => {
   ])("folder 1 with memory %j at %s is open: %s", (open, path, expected) => {
     const memory = sanitiseNavMemory({ openFoldersById: open });
     expect(isFolderOpen(tree.folders[0].folder, memory, path)).toBe(expected);
+  });
+
+  it("offers the other environments of the same folder, or of the root", () => {
+    const twoInF4: FolderTree = {
+      ...tree,
+      folders: [tree.folders[0], { folder: folder(4, [env(4), env(6)]) }],
+    };
+    expect(ids(siblingEnvironments(twoInF4, 4))).toEqual([6]);
+    expect(ids(siblingEnvironments(twoInF4, "6"))).toEqual([4]);
+    expect(ids(siblingEnvironments({ ...tree, environments: [env(5), env(7)] }, 5))).toEqual([7]);
+    expect(ids(siblingEnvironments(tree, 3))).toEqual([]);
   });
 
   it("never offers a folder itself or anything under it as a move target", () => {

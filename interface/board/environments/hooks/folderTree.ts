@@ -55,6 +55,13 @@ export function folderOfEnvironment(tree: FolderTree, environmentId: unknown): F
   );
 }
 
+/** The other environments of the environment's folder (of the root when it is in none). */
+export function siblingEnvironments(tree: FolderTree, environmentId: unknown): Environment[] {
+  const folder = folderOfEnvironment(tree, environmentId);
+  const list = folder ? folder.environments : tree.environments;
+  return list.filter((environment) => !sameId(environment.id, environmentId));
+}
+
 /**
  * The favourites section: in tree order, the favourite environments of the top-level folders
  * and of the root (a favourite inside a sub-folder is not listed).
