@@ -110,6 +110,19 @@ describe("environments", () => {
       .waitFor();
     await page.reload();
     await page.getByTestId("sidebar-favourites").filter({ hasText: favourite }).waitFor();
+
+    // An older link without the organisation opens the same environment under it.
+    const environmentPath = new URL(page.url()).pathname.replace(`/c/${demo.uuid}`, "");
+    await page.goto(environmentPath);
+    await page.waitForURL(`**/c/${demo.uuid}${environmentPath}`);
+    await page.getByTestId("environment-page").waitFor();
+
+    // The header's folder chip names the folder and opens any folder's page.
+    const chip = page.getByTestId("folder-chip");
+    await chip.getByText(first.name).waitFor();
+    await chip.getByRole("button").click();
+    await chip.getByRole("option", { name: first.name }).click();
+    await page.waitForURL(`**/c/${demo.uuid}/f/${first.id}`);
   });
 
   it("sends a new environment to another member's window live, and takes it away when made private", async () => {
