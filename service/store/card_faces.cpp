@@ -74,8 +74,8 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
         "ORDER BY id",
         ids);
     while (q->step()) {
-      InputFile f{q->int64(0), q->int64(1),  q->int64(2), q->optional_int64(3),
-                  q->text(4),  q->text(5),   q->text(6),  q->int64(7)};
+      InputFile f{q->int64(0), q->int64(1), q->int64(2), q->optional_int64(3),
+                  q->text(4),  q->text(5),  q->text(6),  q->int64(7)};
       auto& values = faces[f.card_id].inputs;
       auto it = std::find_if(values.begin(), values.end(), [&](const ContentInput& v) {
         return v.input_card_id == f.input_card_id;
@@ -150,7 +150,8 @@ std::vector<Input> environment_inputs(Connection& db, std::int64_t environment_i
   while (q->step()) {
     const std::int64_t input_id = q->int64(1);
     for (auto& i : list) {
-      if (i.id == input_id) i.option_selects.push_back({q->int64(0), input_id, q->text(2), q->text(3)});
+      if (i.id == input_id)
+        i.option_selects.push_back({q->int64(0), input_id, q->text(2), q->text(3)});
     }
   }
   return list;

@@ -41,8 +41,7 @@ CardMove move_placement(Connection& db, const CardPivot& pivot, std::int64_t pip
   if (pipeline_id == pivot.pipeline_id && move.to_position == move.from_position) return move;
   move.changed = true;
   move.after.pipeline_id = pipeline_id;
-  move.after.sort_card =
-      Ranker(db, live_cards_of(pipeline_id)).rank_at(move.to_position, pivot.id);
+  move.after.sort_card = Ranker(db, live_cards_of(pipeline_id)).rank_at(move.to_position, pivot.id);
   db.run("UPDATE card_pivots SET pipeline_id = ?, sort_card = ? WHERE id = ?", pipeline_id,
          move.after.sort_card, pivot.id);
   if (pipeline_id != pivot.pipeline_id && pivot.environment_id == pivot.default_environment) {

@@ -6,50 +6,12 @@
 
 #include "core/crypto.hpp"
 #include "core/time.hpp"
+#include "store/card_rows.hpp"
 #include "store/like_pattern.hpp"
 #include "store/rank.hpp"
 
 namespace vorn::store {
 namespace {
-
-constexpr const char* kColumns =
-    "c.id, c.uuid, c.enterprise_id, c.user_id, c.parent_card_id, p.uuid, c.pipeline_id, "
-    "c.checklist, c.private, c.title, c.description, c.content, c.annotation, c.email, c.phone, "
-    "c.priority, c.date, c.due_date, c.start_date, c.end_date, c.date_conclusion, c.progress, "
-    "c.sort, c.created_at, c.updated_at, c.status_changed_at, c.deleted_at "
-    "FROM cards c LEFT JOIN cards p ON p.id = c.parent_card_id";
-
-Card read_card(Query& q) {
-  Card c;
-  c.id = q.int64(0);
-  c.uuid = q.text(1);
-  c.enterprise_id = q.int64(2);
-  c.user_id = q.optional_int64(3);
-  c.parent_card_id = q.optional_int64(4);
-  c.parent_uuid = q.optional_text(5);
-  c.pipeline_id = q.optional_int64(6);
-  c.checklist = q.int64(7) != 0;
-  c.is_private = q.int64(8) != 0;
-  c.title = q.text(9);
-  c.description = q.optional_text(10);
-  c.content = q.text(11);
-  c.annotation = q.optional_text(12);
-  c.email = q.optional_text(13);
-  c.phone = q.optional_text(14);
-  c.priority = q.optional_text(15);
-  c.date = q.optional_text(16);
-  c.due_date = q.optional_text(17);
-  c.start_date = q.optional_text(18);
-  c.end_date = q.optional_text(19);
-  c.date_conclusion = q.optional_text(20);
-  c.progress = q.optional_text(21);
-  c.sort = q.real(22);
-  c.created_at = q.int64(23);
-  c.updated_at = q.int64(24);
-  c.status_changed_at = q.int64(25);
-  c.deleted_at = q.optional_int64(26);
-  return c;
-}
 
 RankedList cards_of_column(std::int64_t pipeline_id) {
   return {"card_pivots", "sort_card", "pipeline_id", pipeline_id};
@@ -72,15 +34,16 @@ Card CardRepository::create(const NewCard& input) {
       input.due_date ? std::optional(input.due_date->substr(0, 10)) : std::nullopt;
   db_.run(
       "INSERT INTO cards (uuid, enterprise_id, user_id, parent_card_id, pipeline_id, checklist, "
-      "title, description, priority, date, due_date, date_conclusion, progress, sort, "
-      "created_at, updated_at, status_changed_at) "
-      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+      "private, title, description, annotation, priority, date, due_date, date_conclusion, "
+      "progress, sort, created_at, updated_at, status_changed_at) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
       crypto::new_uuid(), input.enterprise_id, input.user_id, input.parent_card_id,
       input.pipeline_id > 0 ? std::optional(input.pipeline_id) : std::nullopt,
-      input.checklist ? 1 : 0, input.title, input.description, input.priority, day, input.due_date,
-      input.date_conclusion, input.progress, sort, now, now, now);
+      input.checklist ? 1 : 0, input.is_private ? 1 : 0, input.title, input.description,
+      input.annotation, input.priority, day, input.due_date, input.date_conclusion, input.progress,
+      sort, now, now, now);
   const std::int64_t id = db_.last_insert_id();
-  if (!input.parent_card_id) {
+  if (!input.parent_card_id && !input.is_private) {
     Ranker ranker(db_, cards_of_column(input.pipeline_id));
     const double rank = input.top ? ranker.rank_at(0) : ranker.rank_at_end();
     db_.run(
@@ -92,25 +55,47 @@ Card CardRepository::create(const NewCard& input) {
 }
 
 std::optional<Card> CardRepository::by_id(std::int64_t id) {
-  auto q = db_.query(std::string("SELECT ") + kColumns + " WHERE c.id = ?", id);
+  auto q = db_.query(std::string("SELECT ") + kCardColumns + " WHERE c.id = ?", id);
   if (!q->step()) return std::nullopt;
-  return read_card(*q);
+  return read_card_row(*q);
 }
 
 std::optional<Card> CardRepository::by_uuid(const std::string& uuid) {
-  auto q = db_.query(std::string("SELECT ") + kColumns + " WHERE c.uuid = ?", uuid);
+  auto q = db_.query(std::string("SELECT ") + kCardColumns + " WHERE c.uuid = ?", uuid);
   if (!q->step()) return std::nullopt;
-  return read_card(*q);
+  return read_card_row(*q);
+}
+
+void CardRepository::save(const Card& c) {
+  db_.run(
+      "UPDATE cards SET parent_card_id = ?, pipeline_id = ?, private = ?, title = ?, "
+      "description = ?, content = ?, annotation = ?, email = ?, phone = ?, priority = ?, "
+      "date = ?, due_date = ?, start_date = ?, end_date = ?, date_conclusion = ?, progress = ?, "
+      "sort = ?, status_changed_at = ?, updated_at = ? WHERE id = ?",
+      c.parent_card_id, c.pipeline_id, c.is_private ? 1 : 0, c.title, c.description, c.content,
+      c.annotation, c.email, c.phone, c.priority, c.date, c.due_date, c.start_date, c.end_date,
+      c.date_conclusion, c.progress, c.sort, c.status_changed_at, clock::now_seconds(), c.id);
+}
+
+std::vector<CardPivot> CardRepository::pivots_of(std::int64_t card_id) {
+  auto q = db_.query(
+      "SELECT id, card_id, environment_id, pipeline_id, default_environment, sort_card "
+      "FROM card_pivots WHERE card_id = ? ORDER BY id",
+      card_id);
+  std::vector<CardPivot> list;
+  while (q->step())
+    list.push_back({q->int64(0), q->int64(1), q->int64(2), q->int64(3), q->int64(4), q->real(5)});
+  return list;
 }
 
 std::map<std::int64_t, Card> CardRepository::by_ids(const std::vector<std::int64_t>& ids) {
   std::map<std::int64_t, Card> found;
   if (ids.empty()) return found;
-  auto q = db_.query(std::string("SELECT ") + kColumns +
-                         " WHERE c.id IN (SELECT value FROM json_each(?))",
-                     nlohmann::json(ids).dump());
+  auto q = db_.query(
+      std::string("SELECT ") + kCardColumns + " WHERE c.id IN (SELECT value FROM json_each(?))",
+      nlohmann::json(ids).dump());
   while (q->step()) {
-    Card card = read_card(*q);
+    Card card = read_card_row(*q);
     found.emplace(card.id, std::move(card));
   }
   return found;
@@ -146,6 +131,11 @@ void CardRepository::move(std::int64_t pivot_id, std::int64_t pipeline_id, std::
 void CardRepository::add_responsible(std::int64_t card_id, std::int64_t user_id) {
   db_.run("INSERT OR IGNORE INTO card_responsibles (card_id, user_id, created_at) VALUES (?, ?, ?)",
           card_id, user_id, clock::now_seconds());
+}
+
+bool CardRepository::remove_responsible(std::int64_t card_id, std::int64_t user_id) {
+  db_.run("DELETE FROM card_responsibles WHERE card_id = ? AND user_id = ?", card_id, user_id);
+  return db_.changes() > 0;
 }
 
 void CardRepository::add_label(std::int64_t card_id, std::int64_t label_id) {

@@ -27,6 +27,27 @@ struct NewCard {
   std::optional<std::string> due_date;
   std::optional<std::string> date_conclusion;
   std::optional<std::string> progress;
+  bool is_private = false;  // a personal card of `user_id`, outside every environment
+  std::optional<std::string> annotation;
+};
+
+// Which children of a card a list shows, and in what order. Days are "yyyy-MM-dd" texts.
+struct ChildListing {
+  std::int64_t parent_id = 0;
+  bool checklist = false;
+  std::string step;    // "pending" (not completed), "finish" (completed) or empty (all)
+  std::string search;  // title contains
+  std::vector<std::string> priorities;  // stored values; "none" for no priority
+  std::vector<std::int64_t> responsibles;
+  std::vector<std::string> statuses;  // "pending", "in_progress", "completed"
+  std::vector<std::int64_t> labels;
+  std::optional<std::string> created_from, created_to, conclusion_from, conclusion_to, due_from,
+      due_to;
+  // "sort" (the manual order), "created_at", "priority", "due_date", "title", "date_conclusion"
+  std::string sort_by = "sort";
+  bool descending = false;
+  std::int64_t offset = 0;
+  std::int64_t limit = 20;
 };
 
 class CardRepository {
@@ -39,6 +60,10 @@ class CardRepository {
   std::optional<Card> by_uuid(const std::string& uuid);
   // The cards of `ids` that exist, by id (one query for a whole page).
   std::map<std::int64_t, Card> by_ids(const std::vector<std::int64_t>& ids);
+  // Writes every changeable field of the card as the record holds it (and `updated_at`).
+  void save(const Card& card);
+  // The card's placements, oldest first.
+  std::vector<CardPivot> pivots_of(std::int64_t card_id);
 
   std::optional<CardPivot> pivot(std::int64_t pivot_id);
   // One page of a column's placements, in order.
@@ -46,7 +71,36 @@ class CardRepository {
   // Moves a placement to 0-based `index` of `pipeline_id` (its own column or another one).
   void move(std::int64_t pivot_id, std::int64_t pipeline_id, std::int64_t index);
 
+  // Places the card in a column of an environment at 0-based `index` (past the end: at the end);
+  // an existing placement in that environment moves there instead.
+  CardPivot place(std::int64_t card_id, std::int64_t environment_id, std::int64_t pipeline_id,
+                  std::int64_t index, std::int64_t default_environment);
+  // 0-based position of a placement in its column, among cards not in the trash.
+  std::int64_t index_in_column(const CardPivot& pivot);
+  void remove_pivot(std::int64_t pivot_id);
+  // Makes the card a child of `parent_id` at the end of its subtasks (or checklist), leaving
+  // every column; or, with no parent, just clears the link (callers place it).
+  void set_parent(std::int64_t card_id, std::optional<std::int64_t> parent_id, bool checklist);
+  // Moves a child to 0-based `index` of its parent's list (subtasks or checklist, trash excluded).
+  void move_child(const Card& child, std::int64_t index);
+
+  // Puts the card in the trash at `now`. With `with_children` its subtasks and checklist items,
+  // at any depth, go with it and carry the same deletion time (the trash restores them together).
+  void trash(std::int64_t card_id, std::int64_t now, bool with_children);
+  // The direct children of a card not in the trash (subtasks, or checklist items).
+  std::vector<Card> live_children(std::int64_t parent_id, bool checklist);
+
+  // What a card moved to `environment_id` keeps of what belongs to its old environment. With
+  // `data` its labels follow by name (created there when missing) and its custom field values
+  // follow to fields of the same name and type (a select to the option of the same text); with
+  // `files` the files of the values that follow come along. Anything that does not follow is
+  // dropped from the card.
+  void carry_to_environment(std::int64_t card_id, std::int64_t environment_id, bool data,
+                            bool files);
+
   void add_responsible(std::int64_t card_id, std::int64_t user_id);
+  // False when the user was not responsible.
+  bool remove_responsible(std::int64_t card_id, std::int64_t user_id);
   void add_label(std::int64_t card_id, std::int64_t label_id);
   Comment add_comment(std::int64_t card_id, std::int64_t enterprise_id, std::int64_t user_id,
                       const std::string& text);
@@ -58,6 +112,13 @@ class CardRepository {
   std::vector<std::int64_t> search(std::int64_t enterprise_id, std::int64_t user_id,
                                    const std::set<std::int64_t>& visible_environments,
                                    const std::string& text);
+  // One page of a card's children (not in the trash) and how many match in all.
+  std::vector<Card> children(const ChildListing& listing, std::int64_t& total);
+  // The ids of a card's children in their manual order (not in the trash), completed ones only
+  // or pending ones only when `completed` is set.
+  std::vector<std::int64_t> child_order(std::int64_t parent_id, bool checklist,
+                                        std::optional<bool> completed = std::nullopt);
+
   // The chain of ancestors of a card, top-level card first.
   std::vector<Card> ancestors(const Card& card);
 

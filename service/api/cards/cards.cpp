@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "api/cards/card_routes.hpp"
 #include "api/environments/environment_access.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
@@ -70,6 +71,12 @@ http::Response search(ServiceContext& ctx, http::Request& request) {
 
 void register_cards(http::Router& router, ServiceContext& ctx) {
   router.get("/api/card/all-card/{enterprise}", handler(ctx, search));
+  register_card_creation(router, ctx);
+  register_card_reads(router, ctx);
+  register_card_changes(router, ctx);
+  register_card_responsibles(router, ctx);
+  register_card_deletion(router, ctx);
+  register_card_moves(router, ctx);
 }
 
 }  // namespace vorn::api

@@ -4,7 +4,7 @@
 
 namespace vorn::api {
 
-// Cards. For now the organisation-wide card search of the global search and the move dialogs.
+// Cards: the organisation-wide card search, and every request group of card_routes.hpp.
 void register_cards(http::Router& router, ServiceContext& context);
 
 }  // namespace vorn::api

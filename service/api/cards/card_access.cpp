@@ -1,0 +1,63 @@
+#include "api/cards/card_access.hpp"
+
+#include "api/cards/card_texts.hpp"
+#include "api/request_fields.hpp"
+#include "http/error.hpp"
+#include "store/cards.hpp"
+#include "store/organisations.hpp"
+
+namespace vorn::api {
+
+bool CardAccess::may_change() const {
+  if (private_owner) return true;
+  for (const auto& e : environments)
+    if (e.has_at_least(store::EnvironmentRole::kEdit)) return true;
+  return false;
+}
+
+void card_not_found(const store::User& user) {
+  throw http::HttpError(404, Texts(user)(card_texts::kNotFound));
+}
+
+CardAccess require_card(store::Connection& db, const store::User& user,
+                        const http::Request& request, std::int64_t id, bool trashed_too) {
+  store::CardRepository cards(db);
+  auto card = id > 0 ? cards.by_id(id) : std::nullopt;
+  if (!card || (card->deleted_at && !trashed_too)) card_not_found(user);
+  const auto chain = cards.ancestors(*card);
+  for (const auto& ancestor : chain)
+    if (ancestor.deleted_at && !trashed_too) card_not_found(user);
+  CardAccess access{*card, chain.empty() ? *card : chain.front(), std::nullopt, {}, false};
+  store::OrganisationRepository organisations(db);
+  access.enterprise = organisations.by_id(card->enterprise_id);
+  if (!access.enterprise || access.enterprise->deleted_at ||
+      !organisations.is_member(user.id, card->enterprise_id))
+    card_not_found(user);
+  const std::string scope(request.header("x-enterprise-id"));
+  if (is_uuid_text(scope) && scope != access.enterprise->uuid) card_not_found(user);
+  if (access.top.is_private) {
+    if (access.top.user_id != user.id) card_not_found(user);
+    access.private_owner = true;
+    return access;
+  }
+  store::EnvironmentRepository environments(db);
+  for (const auto& pivot : cards.pivots_of(access.top.id)) {
+    try {
+      access.environments.push_back(
+          require_environment(db, user, request, environments.by_id(pivot.environment_id)));
+    } catch (const http::HttpError&) {
+      // Placed where the caller cannot see: that placement does not open the card.
+    }
+  }
+  if (access.environments.empty()) card_not_found(user);
+  return access;
+}
+
+CardAccess require_card_change(store::Connection& db, const store::User& user,
+                               const http::Request& request, std::int64_t id) {
+  CardAccess access = require_card(db, user, request, id);
+  if (!access.may_change()) throw http::HttpError(403, Texts(user)(card_texts::kRightTooLow));
+  return access;
+}
+
+}  // namespace vorn::api

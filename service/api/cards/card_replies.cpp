@@ -1,0 +1,51 @@
+#include "api/cards/card_replies.hpp"
+
+#include "api/work/work_json.hpp"
+#include "core/time.hpp"
+#include "store/cards.hpp"
+
+namespace vorn::api {
+
+using nlohmann::json;
+
+json card_record(store::Connection& db, const store::Card& card) {
+  store::CardRepository cards(db);
+  store::CardDetails details = cards.details(card);
+  if (card.parent_card_id && details.placements.empty()) {
+    const auto chain = cards.ancestors(card);
+    if (!chain.empty()) details.placements = cards.details(chain.front()).placements;
+  }
+  json record = card_json(card, &details);
+  record["deleted_at"] = card.deleted_at ? json(clock::iso8601(*card.deleted_at)) : json(nullptr);
+  return record;
+}
+
+json card_item(store::Connection& db, const store::Card& card,
+               const std::optional<store::CardPivot>& pivot) {
+  json record = card_record(db, card);
+  json item = record;
+  item["card_id"] = card.id;
+  item["card_pivot_id"] = pivot ? json(pivot->id) : json(nullptr);
+  item["pipeline_id"] = pivot ? json(pivot->pipeline_id) : record["pipeline_id"];
+  item["environment_id"] = pivot ? json(pivot->environment_id) : json(nullptr);
+  item["sort_card"] = pivot ? json(pivot->sort_card) : json(nullptr);
+  item["card"] = std::move(record);
+  return item;
+}
+
+void card_event(store::Connection& db, LiveEvents& events, const store::Card& card,
+                const std::string& event, json data, std::int64_t actor_id) {
+  store::CardRepository cards(db);
+  const auto chain = cards.ancestors(card);
+  const store::Card& top = chain.empty() ? card : chain.front();
+  if (top.is_private) return;
+  for (const auto& pivot : cards.pivots_of(top.id)) {
+    json payload = data;
+    payload["environment_id"] = pivot.environment_id;
+    if (!payload.contains("pipeline_id")) payload["pipeline_id"] = pivot.pipeline_id;
+    events.add(environment_channel(card.enterprise_id, pivot.environment_id), event,
+               std::move(payload), actor_id);
+  }
+}
+
+}  // namespace vorn::api

@@ -1,0 +1,28 @@
+#pragma once
+// What card requests answer and broadcast: the card with its related lists, the board item form
+// (the card with its placement ids), and the "card.*" events on the channel of every environment
+// the card shows in.
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "api/live/live_events.hpp"
+#include "store/database.hpp"
+#include "store/work_records.hpp"
+
+namespace vorn::api {
+
+// The card with its responsible members, labels, counters and placements (those of its
+// top-level card for a child, whose own list is empty).
+nlohmann::json card_record(store::Connection& db, const store::Card& card);
+// The card as a column item: the record plus `card_id`, `card_pivot_id`, `pipeline_id`,
+// `sort_card` and the inner `card`; without a placement the two placement fields are null.
+nlohmann::json card_item(store::Connection& db, const store::Card& card,
+                         const std::optional<store::CardPivot>& pivot);
+// Queues `event` for every environment the card's top-level card is placed in, `data` completed
+// with that placement's `environment_id` and `pipeline_id` (for a child, its top-level card's).
+// Private cards have no environment and broadcast nothing.
+void card_event(store::Connection& db, LiveEvents& events, const store::Card& card,
+                const std::string& event, nlohmann::json data, std::int64_t actor_id);
+
+}  // namespace vorn::api
