@@ -21,6 +21,8 @@
 #include "api/environments/environment_members.hpp"
 #include "api/environments/environments.hpp"
 #include "api/folders/folders.hpp"
+#include "api/link_preview/link_preview.hpp"
+#include "api/notifications/notifications.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/organisations/organisations.hpp"
 #include "api/permissions/permissions.hpp"
@@ -110,6 +112,7 @@ Application::Application(Settings settings)
   api::register_cards(router_, *context_);
   api::register_chat(router_, *context_);
   api::register_link_preview(router_, *context_);
+  api::register_notifications(router_, *context_);
   api::register_releases(router_, *context_);
   api::register_admin(router_, *context_);
   push::register_publish_api(router_, *hub_);
@@ -126,6 +129,20 @@ Application::Application(Settings settings)
   });
 
   if (settings_.seed_demo) seed::seed_demo(*database_, passwords_, settings_);
+  notification_scheduler_ =
+      std::make_unique<api::NotificationScheduler>(settings_, *database_, *mail_, hub_->registry());
+  if (settings_.notification_tick_seconds > 0) {
+    notification_rounds_ = std::jthread([this](std::stop_token stop) {
+      std::mutex mutex;
+      std::condition_variable_any wake;
+      std::unique_lock lock(mutex);
+      while (!stop.stop_requested()) {
+        notification_scheduler_->tick(clock::now_seconds());
+        wake.wait_for(lock, stop, std::chrono::seconds(settings_.notification_tick_seconds),
+                      [] { return false; });
+      }
+    });
+  }
   if (settings_.seed_bench_cards > 0) seed::seed_bench(*database_, settings_);
   if (!settings_.admin_email.empty()) {
     api::ensure_admin(*context_, settings_.admin_email, settings_.admin_password);

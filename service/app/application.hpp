@@ -10,6 +10,7 @@
 
 #include "api/broadcasting/channel_access.hpp"
 #include "api/context.hpp"
+#include "api/notifications/notification_scheduler.hpp"
 #include "core/settings.hpp"
 #include "http/cors.hpp"
 #include "http/request.hpp"
@@ -30,6 +31,8 @@ class Application {
   void bound_to(std::uint16_t port);
   push::Hub& hub() { return *hub_; }
   store::Database& database() { return *database_; }
+  // Deadlines, owed e-mails and summaries; its rounds run on their own thread.
+  api::NotificationScheduler& notification_scheduler() { return *notification_scheduler_; }
 
   // Answers one request; never throws.
   http::Response handle(http::Request& request);
@@ -54,6 +57,9 @@ class Application {
   http::Router router_;
   http::CorsPolicy cors_;
   http::StaticFiles static_files_;
+  std::unique_ptr<api::NotificationScheduler> notification_scheduler_;
+  // Runs the notification rounds; stops before the scheduler and the mail queue go.
+  std::jthread notification_rounds_;
   // Retries queued mail every half minute; declared last so that it stops first.
   std::jthread mail_retry_;
 };

@@ -29,7 +29,7 @@ struct Settings {
   std::vector<std::string> cors_origins = {"app://localhost"};
   bool cors_loopback_dev = true;
   int threads = 2;
-  std::size_t body_limit = 1024 * 1024;         // JSON and form bodies
+  std::size_t body_limit = 1024 * 1024;  // JSON and form bodies
   // Multipart bodies on upload routes: a chat message carries files of up to 50 MiB each.
   std::size_t upload_limit = 60 * 1024 * 1024;
   // Open connections in total (0: what the descriptor limit allows) and per remote address.
@@ -50,6 +50,9 @@ struct Settings {
   // Test runs only: link previews may read 127.0.0.1 on this port (0: never any loopback).
   std::uint16_t link_preview_test_port = 0;
   bool verbose = false;
+  // Seconds between rounds of the notification scheduler (deadlines, owed e-mails, summaries);
+  // 0 (test runs only): no rounds but the ones a test asks for.
+  int notification_tick_seconds = 30;
   // Administrator to create (or give a new password) at start; the password comes from the
   // environment (VORN_ADMIN_PASSWORD), never from the command line.
   std::string admin_email;

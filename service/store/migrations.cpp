@@ -6,6 +6,7 @@
 #include "core/log.hpp"
 #include "store/chat_schema.hpp"
 #include "store/database.hpp"
+#include "store/notifications_schema.hpp"
 #include "store/work_schema.hpp"
 
 namespace vorn::store {
@@ -129,6 +130,7 @@ CREATE TABLE mail_queue (
 );
 CREATE INDEX mail_queue_due ON mail_queue(next_attempt_at);
 )sql"},
+      {7, "notifications", notifications_schema()},
   };
   return kMigrations;
 }

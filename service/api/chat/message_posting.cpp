@@ -2,6 +2,7 @@
 
 #include "api/chat/chat_json.hpp"
 #include "api/chat/chat_live.hpp"
+#include "api/notifications/chat_notices.hpp"
 #include "store/chats.hpp"
 #include "store/uploads.hpp"
 
@@ -62,6 +63,8 @@ nlohmann::json post_message(ServiceContext& ctx, store::Connection& db, const Ch
                  {"unread_messages", chats.unread_count(access.chat.id, p.user.id)},
                  {"last_message", record}},
                 actor);
+      if (!post.message.system_kind)
+        notify_chat_reader(db, live, access.chat, p.user.id, actor, post.mentions);
     }
     live.publish();
     return record;
