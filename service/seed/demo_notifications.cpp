@@ -12,6 +12,10 @@
 #include "store/notifications.hpp"
 #include "store/pipelines.hpp"
 
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::seed {
 namespace {
 

@@ -4,6 +4,10 @@
 
 #include "api/notifications/notify.hpp"
 
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::api {
 
 void notify_chat_reader(store::Connection& db, LiveEvents& live, const store::Chat& chat,

@@ -15,6 +15,10 @@
 #include "store/organisations.hpp"
 #include "store/users.hpp"
 
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::api {
 namespace {
 
@@ -110,7 +114,9 @@ void NotificationScheduler::send_owed_mail(std::int64_t now) {
     const Texts t(*user);
     std::string body = t(texts::kGreeting, {{"name", user->name}}) + "\n\n";
     for (const auto& n : owed) body += line_of(n) + "\n";
-    body += "\n" + t(texts::kOpen, {{"url", settings_.public_url}}) + "\n";
+    body += '\n';
+    body += t(texts::kOpen, {{"url", settings_.public_url}});
+    body += '\n';
     mail_.send(*db, {address_of(preferences, *user),
                      t(texts::kMailSubject,
                        {{"count", std::to_string(owed.size())}, {"enterprise", enterprise->name}}),

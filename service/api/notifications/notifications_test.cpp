@@ -13,6 +13,10 @@
 #include "push/recording_subscriber.hpp"
 #include "store/deadlines.hpp"
 
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn {
 namespace {
 

@@ -15,6 +15,10 @@
 #include "store/organisations.hpp"
 #include "store/users.hpp"
 
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::api {
 namespace {
 
