@@ -78,6 +78,22 @@ void PipelineRepository::move(std::int64_t id, std::int64_t index) {
           id);
 }
 
+void PipelineRepository::update(std::int64_t id, const std::string& name, const std::string& color,
+                                const std::optional<std::string>& photo) {
+  db_.run("UPDATE pipelines SET name = ?, color = ?, photo = ?, updated_at = ? WHERE id = ?", name,
+          color, photo, clock::now_seconds(), id);
+}
+
+void PipelineRepository::set_hidden(std::int64_t id, bool hide) {
+  db_.run("UPDATE pipelines SET hide = ?, updated_at = ? WHERE id = ?", hide ? 1 : 0,
+          clock::now_seconds(), id);
+}
+
+void PipelineRepository::soft_delete(std::int64_t id) {
+  const std::int64_t now = clock::now_seconds();
+  db_.run("UPDATE pipelines SET deleted_at = ?, updated_at = ? WHERE id = ?", now, now, id);
+}
+
 Label PipelineRepository::create_label(std::int64_t environment_id, const std::string& name,
                                        const std::string& color) {
   const double rank =

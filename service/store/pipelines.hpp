@@ -30,8 +30,14 @@ class PipelineRepository {
   std::vector<Pipeline> of_environment(std::int64_t environment_id);
   // Live cards placed in each column of the environment, by column id.
   std::map<std::int64_t, std::int64_t> card_counts(std::int64_t environment_id);
-  // Moves the column to 0-based `index` among the environment's other columns.
+  // Moves the column to 0-based `index` among the environment's other live columns, hidden ones
+  // counted (past the end: last).
   void move(std::int64_t id, std::int64_t index);
+  void update(std::int64_t id, const std::string& name, const std::string& color,
+              const std::optional<std::string>& photo);
+  void set_hidden(std::int64_t id, bool hide);
+  // To the trash: the column leaves every list of the environment.
+  void soft_delete(std::int64_t id);
 
   Label create_label(std::int64_t environment_id, const std::string& name,
                      const std::string& color);

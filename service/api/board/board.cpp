@@ -4,6 +4,7 @@
 #include "api/board/card_order.hpp"
 #include "api/board/board_view.hpp"
 #include "api/board/column_pages.hpp"
+#include "api/pipelines/pipeline_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/work_json.hpp"
@@ -63,7 +64,7 @@ http::Response column_page(ServiceContext& ctx, http::Request& request) {
   const std::int64_t id = parse_id(request.param("pipeline"));
   const auto column = id > 0 ? store::PipelineRepository(*db).by_id(id) : std::nullopt;
   if (!column || column->deleted_at)
-    throw http::HttpError(404, t(board_texts::kColumnNotFound));
+    throw http::HttpError(404, t(pipeline_texts::kNotFound));
   const EnvironmentAccess a = require_environment(
       *db, user, request, store::EnvironmentRepository(*db).by_id(column->environment_id));
   const store::CardFilter view = board_filter(request, t);

@@ -3,6 +3,7 @@
 // who may do what.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -533,6 +534,227 @@ TEST_F(BoardTest, CardOrderRefusesPlacementsAcrossEnvironmentsAndBadInput) {
   // Nothing moved.
   EXPECT_EQ(titles(as("view", "GET", column_path("B")).body["card_pivot"]).size(), 0u);
   EXPECT_EQ(titles(as("view", "GET", column_path("A")).body["card_pivot"]).front(), "Alpha bug");
+}
+
+TEST_F(BoardTest, ColumnOrderIsAnIndexAmongAllColumnsHiddenOnesCounted) {
+  auto order = [&] {
+    std::vector<std::int64_t> ids;
+    const Reply r =
+        as("view", "GET", "/api/pipeline/" + std::to_string(environment_id));
+    EXPECT_EQ(r.status, 200);
+    for (const auto& p : r.body["pipelines"]) ids.push_back(p["id"]);
+    return ids;
+  };
+  {
+    auto db = app->database().acquire();
+    db->run("UPDATE pipelines SET hide = 1 WHERE id = ?", columns["B"]);
+  }
+  const std::vector<std::int64_t> start = order();
+  ASSERT_GE(start.size(), 3u);
+  EXPECT_EQ(start[start.size() - 2], columns["B"]);  // hidden, still listed
+  struct Case {
+    const char* name;
+    std::int64_t column;
+    json sort;
+  };
+  const std::int64_t last = static_cast<std::int64_t>(start.size()) - 1;
+  const std::vector<Case> cases = {
+      {"to the front", columns["C"], 0},
+      {"to the hidden column's slot", columns["C"], last - 1},
+      {"the hidden column itself", columns["B"], 0},
+      {"to the end", columns["A"], last},
+      {"past the end: last", start.front(), 99},
+      {"as text", columns["A"], "1"},
+  };
+  std::vector<std::int64_t> expected = start;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Reply r = as("complete", "POST", "/api/pipeline/order/" + std::to_string(c.column),
+                       {{"sort", c.sort},
+                        {"enterprise_id", demo_id},
+                        {"environment_id", environment_id}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+    std::erase(expected, c.column);
+    const std::int64_t index = c.sort.is_string() ? std::stoll(c.sort.get<std::string>())
+                                                  : c.sort.get<std::int64_t>();
+    expected.insert(expected.begin() + std::min<std::int64_t>(
+                                           index, static_cast<std::int64_t>(expected.size())),
+                    c.column);
+    EXPECT_EQ(order(), expected);
+    std::vector<std::int64_t> replied;
+    for (const auto& p : r.body["pipelines"]) replied.push_back(p["id"]);
+    EXPECT_EQ(replied, expected);
+    // The snapshot draws the same order.
+    std::vector<std::int64_t> drawn;
+    const Reply snapshot = as("view", "GET", board_path());
+    for (const auto& p : snapshot.body["pipelines"]) drawn.push_back(p["id"]);
+    EXPECT_EQ(drawn, expected);
+  }
+  for (const json& bad : {json(-1), json("first"), json(nullptr)}) {
+    EXPECT_EQ(as("complete", "POST", "/api/pipeline/order/" + std::to_string(columns["A"]),
+                 {{"sort", bad}})
+                  .status,
+              422);
+  }
+}
+
+TEST_F(BoardTest, ColumnRequestsChangeOnlyWhatTheyNameAndAnnounceIt) {
+  const std::string channel = "private-enterprise." + std::to_string(demo_id) + ".environment." +
+                              std::to_string(environment_id);
+  auto acting = std::make_shared<push::RecordingSubscriber>("1.1");
+  auto other = std::make_shared<push::RecordingSubscriber>("2.2");
+  app->hub().registry().subscribe(channel, acting);
+  app->hub().registry().subscribe(channel, other);
+  const Headers socket = {{"x-socket-id", "1.1"}};
+  const std::string b = "/api/pipeline/" + std::to_string(columns["B"]);
+  // Rename keeps colour and icon; an emoji clears nothing else; null clears.
+  Reply r = as("complete", "PUT", b, {{"name", "  Bravo  "}, {"sort", 7}}, socket);
+  ASSERT_EQ(r.status, 200) << r.raw.body;
+  EXPECT_EQ(r.body["pipeline"]["name"], "Bravo");
+  EXPECT_EQ(r.body["pipeline"]["color"], "#112233");
+  r = as("complete", "PUT", b, {{"photo", "🚀"}, {"color", nullptr}}, socket);
+  EXPECT_EQ(r.body["pipeline"]["photo"], "🚀");
+  EXPECT_EQ(r.body["pipeline"]["color"], "");
+  EXPECT_EQ(r.body["pipeline"]["name"], "Bravo");
+  r = as("complete", "PUT", b, {{"color", "#abc"}, {"photo", nullptr}}, socket);
+  EXPECT_EQ(r.body["pipeline"]["photo"], nullptr);
+  EXPECT_EQ(r.body["pipeline"]["color"], "#abc");
+  for (const json& bad : {json{{"color", "red"}}, json{{"name", std::string(256, 'x')}},
+                          json{{"environment_id", environment_id + 1000}},
+                          json{{"photo", 12}}}) {
+    SCOPED_TRACE(bad.dump());
+    EXPECT_EQ(as("complete", "PUT", b, bad).status, 422);
+  }
+  // Hide and show.
+  r = as("complete", "PUT", "/api/pipeline/hide/" + std::to_string(columns["B"]), {{"hide", 1}},
+         socket);
+  EXPECT_EQ(r.body["pipeline"]["hide"], 1);
+  r = as("complete", "PUT", "/api/pipeline/hide/" + std::to_string(columns["B"]), {{"hide", "0"}},
+         socket);
+  EXPECT_EQ(r.body["pipeline"]["hide"], 0);
+  EXPECT_EQ(as("complete", "PUT", "/api/pipeline/hide/" + std::to_string(columns["B"]),
+               {{"hide", "maybe"}})
+                .status,
+            422);
+  // A column holding cards is not deleted; an empty one goes, and its pages with it.
+  r = as("complete", "DELETE", "/api/pipeline/" + std::to_string(columns["A"]), nullptr, socket);
+  EXPECT_EQ(r.status, 422);
+  EXPECT_EQ(r.body["cards_count"], 6);
+  EXPECT_FALSE(column_of(as("view", "GET", board_path()).body, columns["A"]).is_null());
+  r = as("complete", "DELETE", b, nullptr, socket);
+  EXPECT_EQ(r.status, 200) << r.raw.body;
+  EXPECT_TRUE(column_of(as("view", "GET", board_path()).body, columns["B"]).is_null());
+  EXPECT_EQ(as("view", "GET", column_path("B")).status, 404);
+  EXPECT_EQ(as("complete", "DELETE", b).status, 404);
+  // Create.
+  r = as("edit", "POST", "/api/pipeline",
+         {{"name", "Nova"}, {"environment_id", environment_id}, {"color", "#000000"}}, socket);
+  EXPECT_EQ(r.status, 201);
+  app->hub().registry().unsubscribe(channel, acting.get());
+  app->hub().registry().unsubscribe(channel, other.get());
+  EXPECT_TRUE(acting->frames.empty());
+  std::vector<std::string> events;
+  for (const auto& f : other->frames) {
+    events.push_back(f["event"]);
+    const json data = json::parse(f["data"].get<std::string>());
+    EXPECT_EQ(data["environment_id"], environment_id);
+    EXPECT_TRUE(data.contains("actor_id"));
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"pipeline.updated", "pipeline.updated",
+                                              "pipeline.updated", "pipeline.updated",
+                                              "pipeline.updated", "pipeline.deleted",
+                                              "pipeline.created"}));
+}
+
+TEST_F(BoardTest, ColumnsForOwnCardsShowMembersOnlyTheCardsTheyAreResponsibleFor) {
+  {
+    auto db = app->database().acquire();
+    db->run("UPDATE pipelines SET only_responsable_card = 1 WHERE id = ?", columns["A"]);
+  }
+  const std::map<std::string, std::vector<std::string>> expected = {
+      {"view", {}},
+      {"edit", {"Beta", "Delta"}},
+      {"complete", {"Alpha bug", "Beta", "Gamma bug", "Delta", "Epsilon", "100% done_"}},
+      {"owner", {"Alpha bug", "Beta", "Gamma bug", "Delta", "Epsilon", "100% done_"}},
+  };
+  for (const auto& [who, titles_seen] : expected) {
+    SCOPED_TRACE(who);
+    const json column = column_of(as(who, "GET", board_path()).body, columns["A"]);
+    EXPECT_EQ(titles(column["cards"]), titles_seen);
+    EXPECT_EQ(column["total_cards"], titles_seen.size());
+    EXPECT_EQ(titles(as(who, "GET", column_path("A")).body["card_pivot"]), titles_seen);
+  }
+}
+
+TEST_F(BoardTest, EveryRequestChecksItsRight) {
+  sign_up("Olga Outsider", "olga@example.com");
+  tokens["outsider"] = sign_in("olga@example.com");
+  ASSERT_EQ(call("POST", "/api/enterprise", {{"name", "Outra"}, {"is_new_enterprise", true}},
+                 tokens["outsider"])
+                .status,
+            201);
+  const std::vector<std::string> callers = {"owner", "view",     "comment",   "edit",
+                                            "complete", "no access", "outsider", "signed out"};
+  // Status by the lowest right that passes.
+  auto statuses = [&](const std::string& lowest, int ok) {
+    const std::vector<std::string> ranks = {"view", "comment", "edit", "complete"};
+    std::map<std::string, int> s;
+    bool passing = false;
+    for (const auto& r : ranks) {
+      passing = passing || r == lowest;
+      s[r] = passing ? ok : 403;
+    }
+    s["owner"] = ok;
+    s["no access"] = 403;  // a member of the organisation, not of this private environment
+    s["outsider"] = 404;
+    s["signed out"] = 401;
+    return s;
+  };
+  const std::string env = std::to_string(environment_id);
+  const std::string b = std::to_string(columns["B"]);
+  struct Case {
+    const char* method;
+    std::function<std::string()> path;
+    json body;
+    std::map<std::string, int> expected;
+  };
+  auto fixed = [](std::string p) { return [p] { return p; }; };
+  // A fresh empty column for each delete.
+  auto spare = [&] {
+    auto db = app->database().acquire();
+    return "/api/pipeline/" +
+           std::to_string(store::PipelineRepository(*db)
+                              .create({demo_id, environment_id, "X", "", std::nullopt, false})
+                              .id);
+  };
+  const std::vector<Case> cases = {
+      {"GET", fixed("/api/environment/" + env + "/board"), nullptr, statuses("view", 200)},
+      {"GET", fixed(column_path("A")), nullptr, statuses("view", 200)},
+      {"GET", fixed("/api/pipeline/" + env), nullptr, statuses("view", 200)},
+      {"GET", fixed("/api/inputs/" + env), nullptr, statuses("view", 200)},
+      {"GET", fixed("/api/environment/" + env + "/tags"), nullptr, statuses("view", 200)},
+      {"PUT",
+       fixed("/api/card/order"),
+       {{"pipeline_id", columns["A"]}, {"to_position", 0}, {"card_pivots_id", pivot_of("Beta")}},
+       statuses("edit", 200)},
+      {"POST",
+       fixed("/api/pipeline"),
+       {{"name", "Nova"}, {"environment_id", environment_id}},
+       statuses("edit", 201)},
+      {"PUT", fixed("/api/pipeline/" + b), {{"name", "B2"}}, statuses("complete", 200)},
+      {"POST", fixed("/api/pipeline/order/" + b), {{"sort", 0}}, statuses("complete", 200)},
+      {"PUT", fixed("/api/pipeline/hide/" + b), {{"hide", 0}}, statuses("complete", 200)},
+      {"DELETE", spare, nullptr, statuses("complete", 200)},
+  };
+  for (const auto& c : cases) {
+    for (const auto& who : callers) {
+      const std::string path = c.path();
+      SCOPED_TRACE(std::string(c.method) + " " + path + " as " + who);
+      const Reply r = who == "outsider" ? call(c.method, path, c.body, tokens[who])
+                                        : as(who, c.method, path, c.body);
+      EXPECT_EQ(r.status, c.expected.at(who)) << r.raw.body;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "api/board/board_texts.hpp"
 #include "api/board/column_pages.hpp"
+#include "api/pipelines/pipeline_texts.hpp"
 #include "api/environments/environment_access.hpp"
 #include "api/live/live_events.hpp"
 #include "api/request_fields.hpp"
@@ -73,7 +74,7 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
   if (!target || target->deleted_at || target->environment_id != pivot->environment_id) {
     http::ValidationErrors errors;
     errors.add("pipeline_id", t(target && !target->deleted_at ? board_texts::kOtherEnvironment
-                                                               : board_texts::kColumnNotFound));
+                                                               : pipeline_texts::kNotFound));
     errors.throw_if_any();
   }
   LiveEvents events(ctx.broadcaster(), request);

@@ -141,7 +141,7 @@ TEST_F(EnvironmentsTest, EveryRequestChecksOrganisationThenEnvironmentRights) {
       {"POST",
        "/api/pipeline",
        {{"environment_id", target["id"]}, {"name", "Nova"}},
-       expect(managers, 201, 403, 403, 404)},
+       expect({"owner", "manager", "edit", "complete", "envowner"}, 201, 403, 403, 404)},
       {"POST",
        "/api/environment/" + id + "/add-permission-environment",
        {{"user_id", user_ids[tokens["view"]]}, {"role_environment", "view"}},

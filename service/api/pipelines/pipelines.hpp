@@ -4,7 +4,8 @@
 
 namespace vorn::api {
 
-// Columns of an environment. For now creating one (a new environment's initial columns).
+// Columns of an environment: listing (hidden ones too), creating, renaming and recolouring,
+// reordering, hiding and showing, and deleting.
 void register_pipelines(http::Router& router, ServiceContext& context);
 
 }  // namespace vorn::api
