@@ -4,6 +4,8 @@
 // the launcher on the PATH opening the window on the sign-in page.
 import { spawn, spawnSync, type ChildProcess } from "node:child_process";
 import {
+  chmodSync,
+  copyFileSync,
   existsSync,
   lstatSync,
   mkdtempSync,
@@ -13,6 +15,7 @@ import {
   rmSync,
   writeFileSync,
 } from "node:fs";
+import { createServer, type Server } from "node:http";
 import { tmpdir } from "node:os";
 import { dirname, join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -25,9 +28,14 @@ import {
   type HostHome,
   type SessionBus,
 } from "../../host/e2e/harness";
-import { repoRoot } from "../../e2e-support/service";
+import { makeSigningKey, signFile } from "../../e2e-support/releases";
+import { DEFAULT_PORT, repoRoot } from "../../e2e-support/service";
 
 const PACKAGES = join(repoRoot, "build/packages");
+// The packaged settings' listen address, where the desktop window of this build looks.
+const LISTEN = `127.0.0.1:${DEFAULT_PORT}`;
+// An ordinary user (nobody).
+const NOBODY = 65534;
 
 function run(command: string, args: string[]) {
   const result = spawnSync(command, args, { encoding: "utf8", stdio: "pipe" });
@@ -109,15 +117,19 @@ describe.skipIf(!has("dpkg-deb"))("Debian packages", () => {
     for (const name of ["vorn", "vorn-service"]) must("dpkg", ["-x", deb(name), root]);
   });
 
-  afterAll(async () => {
-    await driver?.stop();
-    bus?.stop();
-    home?.remove();
+  async function stopService() {
     if (service && service.exitCode === null) {
       const exited = new Promise((r) => service!.once("exit", r));
       service.kill("SIGTERM");
       await exited;
     }
+  }
+
+  afterAll(async () => {
+    await driver?.stop();
+    bus?.stop();
+    home?.remove();
+    await stopService();
     for (const dir of [root, dataDir]) if (dir) rmSync(dir, { recursive: true, force: true });
   });
 
@@ -194,7 +206,7 @@ describe.skipIf(!has("dpkg-deb"))("Debian packages", () => {
     });
     const settings = readFileSync(at("etc/default/vorn-service"), "utf8");
     expect(environmentFile(settings)).toMatchObject({
-      VORN_LISTEN: "127.0.0.1:8787",
+      VORN_LISTEN: LISTEN,
       VORN_DATA: "/var/lib/vorn-service",
     });
     // Settings are world-readable: no secret is set there.
@@ -285,6 +297,85 @@ describe.skipIf(!has("dpkg-deb"))("Debian packages", () => {
       const entry = readFileSync(at(`usr/share/applications/${appId}.desktop`), "utf8");
       const wmClass = /^StartupWMClass=(.*)$/m.exec(entry)![1];
       expect(must("xprop", ["-id", windowId, "WM_CLASS"])).toContain(`"${wmClass}"`);
+    }
+  });
+
+  it("refuses to update itself for a user who cannot write the packaged files", async () => {
+    // The update endpoint compiled into the host is on the service's port: a stand-in there
+    // offers the next version (the archive is never to be fetched).
+    await driver?.stop();
+    driver = undefined;
+    await stopService();
+    const next = version.replace(/^(\d+)\.(\d+)\.(\d+).*$/, (_, a, b, c) => `${a}.${b}.${+c + 1}`);
+    const work = mkdtempSync(join(tmpdir(), "vorn-refusal-"));
+    const key = makeSigningKey(work, "throw-away");
+    writeFileSync(join(work, "archive.tar.gz"), "not an archive");
+    const manifest = {
+      version: next,
+      pub_date: "2026-01-31T12:00:00Z",
+      platforms: {
+        "linux-x86_64": {
+          url: `http://${LISTEN}/never-fetched.tar.gz`,
+          signature: signFile(join(work, "archive.tar.gz"), key),
+        },
+      },
+    };
+    const asked: string[] = [];
+    const endpoint: Server = createServer((request, reply) => {
+      asked.push(request.url ?? "");
+      if (request.url?.startsWith("/api/desktop/updates/")) {
+        reply.writeHead(200, { "content-type": "application/json" });
+        reply.end(JSON.stringify(manifest));
+      } else {
+        reply.writeHead(404).end();
+      }
+    });
+    await new Promise<void>((ok) => endpoint.listen(Number(LISTEN.split(":")[1]), "127.0.0.1", ok));
+    // An ordinary user: owns a home of its own and a session bus, can use the display, and
+    // cannot write the files dpkg unpacked (owned by root, as installed).
+    const user = { uid: NOBODY, gid: NOBODY };
+    const userHome = isolatedHome("");
+    const userBus = spawn("dbus-daemon", ["--session", "--nofork", "--print-address=1"], {
+      ...user,
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    let host: ChildProcess | undefined;
+    try {
+      const busAddress = await new Promise<string>((resolve) =>
+        userBus.stdout!.once("data", (d) => resolve(String(d).trim())),
+      );
+      const xauthority = join(userHome.root, "Xauthority");
+      if (process.env.XAUTHORITY) copyFileSync(process.env.XAUTHORITY, xauthority);
+      must("chown", ["-R", `${NOBODY}:${NOBODY}`, userHome.root]);
+      chmodSync(root, 0o755);
+      host = spawn(at("usr/bin/vorn"), [], {
+        ...user,
+        env: { ...userHome.env, DBUS_SESSION_BUS_ADDRESS: busAddress, XAUTHORITY: xauthority },
+        stdio: "ignore",
+      });
+      const appDir = at("usr/lib/vorn");
+      const refusal =
+        `update ${next} cannot be installed here: \`${appDir}\` cannot be changed by this ` +
+        "user; the update must be installed by the package manager";
+      await waitFor(() => userHome.logText().includes(refusal), "the updater's refusal", 45_000);
+      // The page was told, and nothing was fetched or touched.
+      // The page takes the offer as one for the package manager (the banner's state).
+      await waitFor(
+        () =>
+          userHome
+            .logText()
+            .includes(`[useDesktopUpdate] update ${next} nao pode ser instalado aqui: \``),
+        "the update controller's line",
+      );
+      expect(asked).not.toContain("/never-fetched.tar.gz");
+      expect(readdirSync(at("usr/lib")).sort()).toEqual(["sysusers.d", "vorn"]);
+      expect(readdirSync(appDir).sort()).toEqual([".vorn-application", "vorn"]);
+    } finally {
+      host?.kill("SIGTERM");
+      userBus.kill("SIGTERM");
+      endpoint.close();
+      userHome.remove();
+      rmSync(work, { recursive: true, force: true });
     }
   });
 });
