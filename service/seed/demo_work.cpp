@@ -82,8 +82,10 @@ void seed_cards(store::Connection& db, const DemoPeople& people, const Environme
     const std::size_t column = static_cast<std::size_t>(i) % columns.size();
     const bool last_column = column + 1 == columns.size();
     const bool started = column > 0 && !last_column;
-    const std::string title = std::string(spec.verbs[static_cast<std::size_t>(dice.roll(8))]) +
-                              " " + std::string(spec.objects[static_cast<std::size_t>(i) % 10]);
+    // Every verb meets every object once before any title repeats (80 distinct titles).
+    const auto n = static_cast<std::size_t>(i);
+    const std::string title =
+        std::string(spec.verbs[(n / 10 + n) % 8]) + " " + std::string(spec.objects[n % 10]);
     // Some due dates are past (overdue unless done), some soon, some without a date.
     const int due_roll = dice.roll(10);
     std::optional<std::string> due;
