@@ -10,6 +10,7 @@ export const DATE_PATTERNS = {
   dateTime: "dd/MM/yyyy HH:mm",
   time: "HH:mm",
   dayMonth: "dd/MM",
+  dayMonthShortYear: "dd/MM/yy",
   dayShortMonth: "dd MMM",
   shortDateTime: "dd MMM yyyy, HH:mm",
   serviceDate: "yyyy-MM-dd",

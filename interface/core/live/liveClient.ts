@@ -49,8 +49,20 @@ export function unsubscribeAll(client: LiveClient): void {
   for (const channel of client.allChannels()) client.unsubscribe(channel.name);
 }
 
+/** The connection's states, as the protocol client names them. */
+export interface ConnectionStateChange {
+  previous: string;
+  current: string;
+}
+
+interface Connection {
+  socket_id?: string;
+  bind?: (event: string, callback: (change: ConnectionStateChange) => void) => unknown;
+  unbind?: (event: string, callback: (change: ConnectionStateChange) => void) => unknown;
+}
+
 let shared: LiveClient | null = null;
-let connection: { socket_id?: string } | null = null;
+let connection: Connection | null = null;
 
 /**
  * The id the push endpoint gave this window's connection, once connected. Requests name it, so
@@ -58,6 +70,17 @@ let connection: { socket_id?: string } | null = null;
  */
 export function liveSocketId(): string | null {
   return connection?.socket_id || null;
+}
+
+/** Follows the connection's state changes until the returned function is called. */
+export function onConnectionStateChange(
+  listener: (change: ConnectionStateChange) => void,
+): () => void {
+  liveClient();
+  const current = connection;
+  if (!current?.bind) return () => {};
+  current.bind("state_change", listener);
+  return () => current.unbind?.("state_change", listener);
 }
 
 export function liveClient(): LiveClient {
@@ -70,7 +93,11 @@ export function liveClient(): LiveClient {
   return shared;
 }
 
-/** For tests: the client every service and hook uses from now on. */
-export function setLiveClientForTests(client: LiveClient | null): void {
+/** For tests: the client (and its connection) every service and hook uses from now on. */
+export function setLiveClientForTests(
+  client: LiveClient | null,
+  testConnection: Connection | null = null,
+): void {
   shared = client;
+  connection = testConnection;
 }

@@ -50,6 +50,7 @@ const SidebarSearchButton = lazy(() =>
   })),
 );
 const EnvironmentPage = lazy(() => import("../../board/environments/pages/EnvironmentPage"));
+const BoardPage = lazy(() => import("../../board/board/pages/BoardPage"));
 const FolderPage = lazy(() => import("../../board/environments/pages/FolderPage"));
 const EnvironmentsPage = lazy(() => import("../../board/environments/pages/EnvironmentsPage"));
 const ChatSwitcherEntry = lazy(() =>
@@ -186,8 +187,13 @@ export function AppRoutes() {
         />
         <Route path="settings" element={<EnvironmentsPage />} />
         <Route path="f/:folder_id" element={<FolderPage />} />
-        {/* The board and its views arrive with the board; until then the environment's page. */}
-        <Route path="e/:environment_id/*" element={<EnvironmentPage />} />
+        <Route path="e/:environment_id" element={<EnvironmentPage />}>
+          <Route index element={<Navigate to="k" replace />} />
+          <Route path="k" element={<BoardPage />} />
+          <Route path="t/:task_id/k" element={<BoardPage />} />
+          {/* The other views of an environment arrive with them. */}
+          <Route path="*" element={null} />
+        </Route>
         <Route path="chat" element={<ChatIndexPage />} />
         <Route path="chat/:chat_id" element={<ChatPage />}>
           <Route index element={<Navigate to="messages" replace />} />

@@ -12,7 +12,13 @@ function readPivots(value: unknown): CardPivot[] {
   if (!Array.isArray(value)) return [];
   return value.filter(isRecord).map((item) => {
     const cardId = readNumber(item.card_id) ?? readNumber(field(item.card, "id"));
-    return { ...item, card_id: cardId ?? NaN } as CardPivot;
+    // Some answers name the placement only by its own `id`.
+    const pivotId = readId(item.card_pivot_id) ?? (isRecord(item.card) ? readId(item.id) : null);
+    return {
+      ...item,
+      card_id: cardId ?? NaN,
+      ...(pivotId === null ? {} : { card_pivot_id: pivotId }),
+    } as CardPivot;
   });
 }
 

@@ -25,7 +25,13 @@ export type CardFields = Record<string, unknown>;
 export type BoardCacheOp =
   | { kind: "insert"; pipelineId: number; item: CardPivot; position: number | null }
   | { kind: "remove"; cardId: unknown }
-  | { kind: "update"; cardId: unknown; fields: CardFields }
+  | {
+      kind: "update";
+      cardId: unknown;
+      fields: CardFields;
+      /** Fields of the placement itself (ids given by the service to a temporary card). */
+      placement?: Partial<CardPivot>;
+    }
   | {
       kind: "move";
       cardId: unknown;
@@ -267,7 +273,13 @@ function insertIntoGroup(
   });
 }
 
-function updateInGroup(group: ViewGroup, cardId: string, fields: CardFields): void {
+function updateInGroup(
+  group: ViewGroup,
+  cardId: string,
+  fields: CardFields,
+  placement: Partial<CardPivot> = {},
+): void {
+  const update = (item: CardPivot) => ({ ...withCardFields(item, fields), ...placement });
   if (group.board) {
     let changed = false;
     const pipelines = group.board.data.pipelines.map((pipeline) => {
@@ -277,9 +289,7 @@ function updateInGroup(group: ViewGroup, cardId: string, fields: CardFields): vo
         ...pipeline,
         cards: {
           ...pipeline.cards,
-          data: pipeline.cards.data.map((item) =>
-            isItem(item, cardId) ? withCardFields(item, fields) : item,
-          ),
+          data: pipeline.cards.data.map((item) => (isItem(item, cardId) ? update(item) : item)),
         },
       };
     });
@@ -290,7 +300,7 @@ function updateInGroup(group: ViewGroup, cardId: string, fields: CardFields): vo
       continue;
     const pages = column.data.pages.map((page) => ({
       ...page,
-      cards: page.cards.map((item) => (isItem(item, cardId) ? withCardFields(item, fields) : item)),
+      cards: page.cards.map((item) => (isItem(item, cardId) ? update(item) : item)),
     }));
     group.columns.set(pipelineKey, { ...column, data: { ...column.data, pages } });
   }
@@ -308,7 +318,7 @@ function applyToGroup(group: ViewGroup, op: BoardCacheOp): void {
     }
     case "update": {
       const cardId = idText(op.cardId);
-      if (cardId !== null) updateInGroup(group, cardId, op.fields);
+      if (cardId !== null) updateInGroup(group, cardId, op.fields, op.placement);
       return;
     }
     case "move": {

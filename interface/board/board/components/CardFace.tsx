@@ -1,0 +1,193 @@
+// One card on the board: labels, title, status, description, custom fields, priority, due date,
+// counters and responsible people. It is drawn again only when something it shows changes.
+import { memo, type KeyboardEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { cardLabels, cardStatus, cardTitle } from "../../../core/work/cards";
+import { chipColour } from "../../../core/work/colours";
+import { priorityStyle } from "../../../core/work/priority";
+import type { CardPivot } from "../../../core/work/types";
+import {
+  dueBadge,
+  faceCounters,
+  faceInputs,
+  facePeople,
+  faceSignature,
+  type FacePerson,
+} from "./cardFaceModel";
+import { CardFaceMenu } from "./CardFaceMenu";
+
+/** The detail tabs a face's counters open. */
+export type CardTab = "inputs" | "checklists" | "comments" | "notes" | "subtasks";
+
+export interface CardFaceProps {
+  item: CardPivot;
+  columnColour: string;
+  dragging?: boolean;
+  overlay?: boolean;
+  onOpen?: (item: CardPivot, tab?: CardTab) => void;
+}
+
+const MAX_PEOPLE = 3;
+
+const STATUS_KEYS = {
+  pending: { key: "pending_text", text: "Pendente" },
+  in_progress: { key: "in_progress_text", text: "Em andamento" },
+  completed: { key: "completed_text", text: "Concluída" },
+} as const;
+
+function Person({ person }: { person: FacePerson }) {
+  return person.photo ? (
+    <img className="face-person" src={person.photo} alt={person.name} title={person.name} />
+  ) : (
+    <span className="face-person" style={{ background: person.colour }} title={person.name}>
+      {person.letter}
+    </span>
+  );
+}
+
+function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFaceProps) {
+  const { t } = useTranslation();
+  const card = item.card ?? { id: item.card_id };
+  const status = cardStatus(card);
+  const title = cardTitle(card) ?? t("untitled_task");
+  const priority = priorityStyle(card.priority);
+  const due = dueBadge(card.due_date ?? card.date);
+  const labels = cardLabels(card as { label_cards_active?: unknown });
+  const inputs = faceInputs(card.inputs);
+  const counters = faceCounters(card);
+  const people = facePeople(card);
+  const description = typeof card.description === "string" ? card.description.trim() : "";
+  const temporary = typeof card.uuid === "string" && card.uuid.startsWith("temp-");
+
+  const open = (tab?: CardTab) => {
+    if (!temporary) onOpen?.(item, tab);
+  };
+  const counter = (tab: CardTab, icon: string, count: number, label: string) =>
+    count > 0 ? (
+      <button
+        type="button"
+        className="face-counter"
+        title={label}
+        aria-label={`${label}: ${count}`}
+        onPointerDown={(event) => event.stopPropagation()}
+        onClick={(event) => {
+          event.stopPropagation();
+          open(tab);
+        }}
+      >
+        <span aria-hidden>{icon}</span>
+        {count}
+      </button>
+    ) : null;
+
+  return (
+    <article
+      className={`card-face${dragging ? " dragging" : ""}${overlay ? " overlay" : ""}${
+        status === "completed" ? " completed" : ""
+      }${temporary ? " temporary" : ""}`}
+      style={{ borderLeftColor: columnColour }}
+      data-testid="card-face"
+      data-card-id={String(item.card_id)}
+      tabIndex={0}
+      role="button"
+      aria-label={title}
+      onClick={() => open()}
+      onKeyDown={(event: KeyboardEvent) => {
+        if (event.key === "Enter") open();
+      }}
+    >
+      {labels.length > 0 && (
+        <div className="face-labels">
+          {labels.map((label) => (
+            <span
+              key={label.labelId}
+              className="face-label"
+              style={{ background: chipColour(label.color) }}
+              title={label.name}
+            >
+              {label.name}
+            </span>
+          ))}
+        </div>
+      )}
+      <div className="face-title-row">
+        <span
+          className={`face-status ${status}`}
+          title={t(STATUS_KEYS[status].key, STATUS_KEYS[status].text)}
+        />
+        <h3 className="face-title">{title}</h3>
+        {!overlay && !temporary && <CardFaceMenu item={item} onOpen={onOpen} />}
+      </div>
+      {description !== "" && <p className="face-description">{description}</p>}
+      {inputs.length > 0 && (
+        <div className="face-inputs">
+          {inputs.map((input) => (
+            <span
+              key={input.identity}
+              className="face-input"
+              title={input.name}
+              style={input.colour ? { background: input.colour, color: "#fff" } : undefined}
+            >
+              {input.value}
+            </span>
+          ))}
+        </div>
+      )}
+      <div className="face-footer">
+        {priority ? (
+          <span className="face-priority" style={{ color: priority.colour }}>
+            <span className="dot" style={{ background: priority.colour }} />
+            {t(priority.labelKey)}
+          </span>
+        ) : null}
+        {due && (
+          <span className={`face-due ${due.tone}`}>
+            <span aria-hidden>📅</span>
+            {due.labelKey ? t(due.labelKey) : due.text}
+          </span>
+        )}
+        <span className="face-counters">
+          {counter("subtasks", "⑂", counters.subtasks, t("subtasks_text", "Subtarefas"))}
+          {counter("checklists", "☑", counters.checklist, t("checklist_text", "Checklist"))}
+          {counter("comments", "💬", counters.comments, t("comments_text", "Comentários"))}
+          {counter("notes", "📝", counters.notes, t("notes_text", "Notas"))}
+          {counter("inputs", "📎", counters.files, "Anexos")}
+        </span>
+        {people.length > 0 && (
+          <span className="face-people">
+            {people.slice(0, MAX_PEOPLE).map((person) => (
+              <Person key={person.id} person={person} />
+            ))}
+            {people.length > MAX_PEOPLE && (
+              <span
+                className="face-person more"
+                title={people
+                  .slice(MAX_PEOPLE)
+                  .map((person) => person.name)
+                  .join(", ")}
+              >
+                +{people.length - MAX_PEOPLE}
+              </span>
+            )}
+          </span>
+        )}
+      </div>
+    </article>
+  );
+}
+
+/** Faces compare by what they show; handlers and menus are the board's stable ones. */
+export function sameFace(a: CardFaceProps, b: CardFaceProps): boolean {
+  return (
+    (a.item === b.item ||
+      (faceSignature(a.item.card, a.columnColour, Boolean(a.dragging)) ===
+        faceSignature(b.item.card, b.columnColour, Boolean(b.dragging)) &&
+        a.item.card_id === b.item.card_id &&
+        a.overlay === b.overlay)) &&
+    a.columnColour === b.columnColour &&
+    Boolean(a.dragging) === Boolean(b.dragging) &&
+    a.onOpen === b.onOpen
+  );
+}
+
+export const CardFace = memo(CardFaceView, sameFace);

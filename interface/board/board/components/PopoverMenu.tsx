@@ -1,0 +1,85 @@
+// A small "⋯" menu: a list of entries under its button; closes on choice, outside click or
+// Escape. Clicks and pointer presses inside never reach a draggable card or column under it.
+import { useEffect, useRef, useState, type ReactNode } from "react";
+
+export interface PopoverMenuItem {
+  label: string;
+  onSelect: () => void;
+  danger?: boolean;
+}
+
+export function PopoverMenu({
+  label,
+  items,
+  className,
+  children,
+  testId,
+}: {
+  label: string;
+  items: PopoverMenuItem[];
+  className?: string;
+  /** Extra content under the entries (a colour palette, for example). */
+  children?: (close: () => void) => ReactNode;
+  testId?: string;
+}) {
+  const [open, setOpen] = useState(false);
+  const anchor = useRef<HTMLSpanElement>(null);
+
+  useEffect(() => {
+    if (!open) return undefined;
+    const close = (event: Event) => {
+      if (event instanceof KeyboardEvent && event.key !== "Escape") return;
+      if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
+      setOpen(false);
+    };
+    document.addEventListener("mousedown", close);
+    document.addEventListener("keydown", close);
+    return () => {
+      document.removeEventListener("mousedown", close);
+      document.removeEventListener("keydown", close);
+    };
+  }, [open]);
+
+  if (items.length === 0 && !children) return null;
+  return (
+    <span
+      className={`popover-anchor ${className ?? ""}`}
+      ref={anchor}
+      onPointerDown={(event) => event.stopPropagation()}
+      onClick={(event) => event.stopPropagation()}
+      onKeyDown={(event) => event.stopPropagation()}
+    >
+      <button
+        type="button"
+        className="popover-button"
+        aria-label={label}
+        title={label}
+        aria-haspopup="menu"
+        aria-expanded={open}
+        data-testid={testId}
+        onClick={() => setOpen((was) => !was)}
+      >
+        ⋯
+      </button>
+      {open && (
+        <span className="popover-list" role="menu">
+          {items.map((item) => (
+            <button
+              key={item.label}
+              type="button"
+              role="menuitem"
+              className={item.danger ? "danger" : undefined}
+              onClick={() => {
+                setOpen(false);
+                item.onSelect();
+              }}
+            >
+              {item.label}
+            </button>
+          ))}
+          {children?.(() => setOpen(false))}
+        </span>
+      )}
+    </span>
+  );
+}
