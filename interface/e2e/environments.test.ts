@@ -147,6 +147,8 @@ describe("environments", () => {
     await openFolder(ownerPage, folder.name);
     await environmentRow(ownerPage, name).click();
     await ownerPage.getByTestId("environment-page").waitFor();
+    // The settings open beside the board.
+    await ownerPage.getByTestId("personalize-button").click();
     await ownerPage
       .getByTestId("environment-settings")
       .getByRole("radio", { name: /Privado/ })

@@ -147,7 +147,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           </span>
         )}
         <span className="face-counters">
-          {counter("subtasks", "⑂", counters.subtasks, t("subtasks_text", "Subtarefas"))}
+          {counter("subtasks", "↳", counters.subtasks, t("subtasks_text", "Subtarefas"))}
           {counter("checklists", "☑", counters.checklist, t("checklist_text", "Checklist"))}
           {counter("comments", "💬", counters.comments, t("comments_text", "Comentários"))}
           {counter("notes", "📝", counters.notes, t("notes_text", "Notas"))}
