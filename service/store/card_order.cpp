@@ -3,17 +3,21 @@
 #include <algorithm>
 
 #include "core/time.hpp"
+#include "store/column_cards.hpp"
 #include "store/rank.hpp"
 
 namespace vorn::store {
 namespace {
 
-constexpr const char* kLiveCard =
-    "NOT EXISTS (SELECT 1 FROM cards c WHERE c.id = card_pivots.card_id AND c.deleted_at IS NOT "
-    "NULL)";
-
-RankedList live_cards_of(std::int64_t pipeline_id) {
-  return {"card_pivots", "sort_card", "pipeline_id", pipeline_id, kLiveCard};
+// Placements of the column before `key` (in column order), trashed cards included, `moving` left
+// out: read from the column's index alone.
+std::int64_t raw_before(Connection& db, std::int64_t pipeline_id, const CardCursor& key,
+                        std::int64_t moving) {
+  auto q = db.query(
+      "SELECT COUNT(*) FROM card_pivots WHERE pipeline_id = ? AND (sort_card, id) < (?, ?) AND "
+      "id != ?",
+      pipeline_id, key.key, key.pivot_id, moving);
+  return q->step() ? q->int64(0) : 0;
 }
 
 }  // namespace
@@ -23,25 +27,36 @@ CardMove move_placement(Connection& db, const CardPivot& pivot, std::int64_t pip
   CardMove move;
   move.before = pivot;
   move.after = pivot;
+  const CardCursor here{CardSortField::kRank, pivot.sort_card, pivot.id};
+  auto earlier = [](const CardCursor& a, const CardCursor& b) {
+    return std::pair(a.key, a.pivot_id) < std::pair(b.key, b.pivot_id);
+  };
   {
-    auto q = db.query(std::string("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id = ? AND "
-                                  "(sort_card, id) < (?, ?) AND ") +
-                          kLiveCard,
-                      pivot.pipeline_id, pivot.sort_card, pivot.id);
-    move.from_position = q->step() ? q->int64(0) : 0;
+    std::int64_t trashed_before = 0;
+    for (const auto& t : trashed_placements(db, pivot.pipeline_id))
+      trashed_before += earlier(t, here) ? 1 : 0;
+    move.from_position = raw_before(db, pivot.pipeline_id, here, pivot.id) - trashed_before;
   }
+  const std::vector<CardCursor> trashed = trashed_placements(db, pipeline_id);
   {
-    auto q = db.query(
-        std::string("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id = ? AND id != ? AND ") +
-            kLiveCard,
-        pipeline_id, pivot.id);
-    const std::int64_t others = q->step() ? q->int64(0) : 0;
+    // The live cards of the target column, the moving one left out.
+    const std::int64_t others =
+        ColumnCards(db, {}).count(pipeline_id) - (pipeline_id == pivot.pipeline_id ? 1 : 0);
     move.to_position = std::clamp<std::int64_t>(index, 0, others);
   }
   if (pipeline_id == pivot.pipeline_id && move.to_position == move.from_position) return move;
   move.changed = true;
+  // The index among all placements of the column: trashed ones standing before the place count.
+  std::int64_t raw_index = move.to_position;
+  for (std::size_t k = 0; k < trashed.size(); ++k) {
+    const std::int64_t live_before =
+        raw_before(db, pipeline_id, trashed[k], pivot.id) - static_cast<std::int64_t>(k);
+    if (live_before < move.to_position) ++raw_index;
+  }
   move.after.pipeline_id = pipeline_id;
-  move.after.sort_card = Ranker(db, live_cards_of(pipeline_id)).rank_at(move.to_position, pivot.id);
+  move.after.sort_card =
+      Ranker(db, {"card_pivots", "sort_card", "pipeline_id", pipeline_id}).rank_at(raw_index,
+                                                                                    pivot.id);
   db.run("UPDATE card_pivots SET pipeline_id = ?, sort_card = ? WHERE id = ?", pipeline_id,
          move.after.sort_card, pivot.id);
   if (pipeline_id != pivot.pipeline_id && pivot.environment_id == pivot.default_environment) {

@@ -126,7 +126,46 @@ std::optional<CardCursor> decode_cursor(std::string_view text, CardSortField fie
   return cursor;
 }
 
+std::vector<CardCursor> trashed_placements(Connection& db, std::int64_t pipeline_id) {
+  // CROSS JOIN keeps the trashed cards (cards_enterprise index) as the outer loop.
+  auto q = db.query(
+      "SELECT cp.sort_card, cp.id FROM cards c CROSS JOIN card_pivots cp "
+      "WHERE c.enterprise_id = (SELECT enterprise_id FROM pipelines WHERE id = ?1) "
+      "AND c.deleted_at IS NOT NULL AND cp.card_id = c.id AND cp.pipeline_id = ?1 "
+      "ORDER BY cp.sort_card, cp.id",
+      pipeline_id);
+  std::vector<CardCursor> list;
+  while (q->step()) list.push_back({CardSortField::kRank, q->real(0), q->int64(1)});
+  return list;
+}
+
+bool ColumnCards::plain() const {
+  const CardFilter& f = filter_;
+  return f.sort_field == CardSortField::kRank && f.search.empty() && f.responsible.empty() &&
+         !f.responsible_only && f.priorities.empty() && f.statuses.empty() && f.labels.empty() &&
+         !f.created_from && !f.created_to && !f.conclusion_from && !f.conclusion_to &&
+         !f.due_from && !f.due_to;
+}
+
 std::int64_t ColumnCards::count(std::int64_t pipeline_id, const CardCursor* through) {
+  if (plain()) {
+    const bool descending = filter_.descending;
+    auto within = [&](const CardCursor& c) {
+      if (!through) return true;
+      const auto key = std::pair(c.key, c.pivot_id);
+      const auto end = std::pair(through->key, through->pivot_id);
+      return descending ? key >= end : key <= end;
+    };
+    std::int64_t trashed = 0;
+    for (const auto& t : trashed_placements(db_, pipeline_id)) trashed += within(t) ? 1 : 0;
+    auto q = through ? db_.query(std::string("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id "
+                                             "= ? AND (sort_card, id) ") +
+                                     (descending ? ">=" : "<=") + " (?, ?)",
+                                 pipeline_id, through->key, through->pivot_id)
+                     : db_.query("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id = ?",
+                                 pipeline_id);
+    return (q->step() ? q->int64(0) : 0) - trashed;
+  }
   Conditions w = conditions_of(filter_, pipeline_id);
   if (through) {
     w.add(std::string("(") + key_of(filter_.sort_field) + ", cp.id) " +

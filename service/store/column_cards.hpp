@@ -46,6 +46,11 @@ std::string encode_cursor(const CardCursor& cursor);
 // Nothing for a text that is not a cursor of this sort field.
 std::optional<CardCursor> decode_cursor(std::string_view text, CardSortField field);
 
+// The placements of a column whose card is in the trash, in column order (usually none): read from
+// the trashed cards, so that counting and placing among the live cards needs no look-up of every
+// card of a long column.
+std::vector<CardCursor> trashed_placements(Connection& db, std::int64_t pipeline_id);
+
 struct ColumnItem {
   CardPivot pivot;
   Card card;
@@ -65,6 +70,9 @@ class ColumnCards {
                                 std::int64_t limit);
 
  private:
+  // Whether only the column and its order matter: the live cards are then counted from the
+  // column's index alone.
+  bool plain() const;
   std::vector<ColumnItem> read(std::int64_t pipeline_id, const CardCursor* cursor,
                                std::int64_t offset, std::int64_t limit);
   Connection& db_;

@@ -3,6 +3,7 @@
 // who may do what.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -269,6 +270,27 @@ TEST_F(BoardTest, SnapshotCarriesEveryColumnWithItsFirstPageAndCardFaces) {
     EXPECT_TRUE(card.contains(field)) << field;
   for (const char* field : {"content", "email", "phone", "card_pivots"})
     EXPECT_FALSE(card.contains(field)) << field;
+}
+
+TEST_F(BoardTest, CardsInTheTrashAreNeitherShownNorCounted) {
+  {
+    auto db = app->database().acquire();
+    db->run("UPDATE cards SET deleted_at = 1 WHERE id = ?", card_ids["Gamma bug"]);
+  }
+  for (const std::string query : {"", "order=desc", "sort_by=created_at", "search=a"}) {
+    SCOPED_TRACE(query);
+    const json column = column_of(as("view", "GET", board_path() + "?" + query).body, columns["A"]);
+    const auto shown = titles(column["cards"]);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Gamma bug"), 0);
+    EXPECT_EQ(column["total_cards"], shown.size());
+    // Paged by cursor, page numbers count live cards too.
+    const Reply first = as("view", "GET", column_path("A") + "?per_page=2&" + query);
+    const Reply second = as("view", "GET",
+                            column_path("A") + "?per_page=2&" + query + "&after=" +
+                                first.body["next_cursor"].get<std::string>());
+    EXPECT_EQ(second.body["card_pivot"]["current_page"], 2);
+    EXPECT_EQ(second.body["card_pivot"]["total"], shown.size());
+  }
 }
 
 TEST_F(BoardTest, CursorPagesNeitherSkipNorRepeatWhenCardsMoveBetweenReads) {
