@@ -237,6 +237,12 @@ export class HostDriver {
     );
   }
 
+  /** W3C actions (a pointer dragging, keys pressed), then every input released. */
+  async perform(actions: Json[]): Promise<void> {
+    await this.call("POST", `/session/${this.session}/actions`, { actions });
+    await this.call("DELETE", `/session/${this.session}/actions`);
+  }
+
   navigate(url: string): Promise<Json> {
     return this.call("POST", `/session/${this.session}/url`, { url });
   }
