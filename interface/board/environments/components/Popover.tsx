@@ -22,10 +22,10 @@ export function Popover({
   const anchor = useRef<HTMLSpanElement>(null);
   useDismiss(open, anchor, setOpen);
   return (
-    <span className="popover-anchor" ref={anchor} data-testid={testId}>
+    <span className="env-pop-anchor" ref={anchor} data-testid={testId}>
       <button
         type="button"
-        className={`popover-button ${className}`.trim()}
+        className={`env-pop-button ${className}`.trim()}
         aria-label={label}
         title={label}
         aria-haspopup="dialog"
@@ -35,7 +35,7 @@ export function Popover({
         {button}
       </button>
       {open && (
-        <div className="popover-panel" role="dialog" aria-label={label}>
+        <div className="env-pop-panel" role="dialog" aria-label={label}>
           {children(() => setOpen(false))}
         </div>
       )}
@@ -67,7 +67,7 @@ export function SearchableList({
     <>
       <input
         type="search"
-        className="popover-search"
+        className="env-pop-search"
         value={search}
         placeholder={placeholder ?? t("search_text")}
         onChange={(event) => setSearch(event.target.value)}
