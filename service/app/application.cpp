@@ -77,6 +77,8 @@ Application::Application(Settings settings)
       static_files_(settings_.web_dir) {
   files::make_private_directory(settings_.data_dir);
   files::make_private_directory(settings_.data_dir / "uploads");
+  // Upload bodies being received (unnamed files; see http/spooled_body.hpp).
+  files::make_private_directory(settings_.data_dir / "incoming");
   // SQLite gives its -wal and -shm files the database file's mode.
   const fs::path database_file = settings_.data_dir / "vorn.sqlite3";
   for (const char* suffix : {"", "-wal", "-shm"}) {

@@ -108,7 +108,7 @@ std::optional<std::vector<FormPart>> parse_multipart(std::string_view body,
     const std::size_t data_start = headers_end + 4;
     const auto next = body.find("\r\n" + delimiter, data_start);
     if (next == std::string_view::npos) return std::nullopt;
-    part.data = std::string(body.substr(data_start, next - data_start));
+    part.data = body.substr(data_start, next - data_start);
     parts.push_back(std::move(part));
     pos = next + 2 + delimiter.size();
   }

@@ -11,12 +11,13 @@ struct FormPart {
   std::string name;
   std::optional<std::string> filename;  // present for file parts
   std::string content_type;
-  std::string data;
+  std::string_view data;  // inside the parsed body
 };
 
 // The boundary parameter of a multipart/form-data Content-Type; empty when missing.
 std::string multipart_boundary(std::string_view content_type);
-// Parses a whole body; empty optional when it is not well-formed.
+// Parses a whole body; empty optional when it is not well-formed. The parts' data point into
+// `body`.
 std::optional<std::vector<FormPart>> parse_multipart(std::string_view body,
                                                      std::string_view boundary);
 

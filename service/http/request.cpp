@@ -4,6 +4,7 @@
 
 #include "http/error.hpp"
 #include "http/multipart.hpp"
+#include "http/spooled_body.hpp"
 #include "http/url.hpp"
 
 namespace vorn::http {
@@ -92,7 +93,7 @@ bool clean_value(const nlohmann::json& value) {
   return true;
 }
 
-nlohmann::json parse_body(std::string_view type, const std::string& body) {
+nlohmann::json parse_body(std::string_view type, std::string_view body) {
   if (type.starts_with("application/x-www-form-urlencoded")) {
     std::map<std::string, std::string> fields;
     if (!parse_form(body, fields)) throw HttpError::bad_request("Malformed form body.");
@@ -110,7 +111,7 @@ nlohmann::json parse_body(std::string_view type, const std::string& body) {
 }  // namespace
 
 nlohmann::json Request::json_body() const {
-  nlohmann::json parsed = parse_body(header("content-type"), body);
+  nlohmann::json parsed = parse_body(header("content-type"), body_text());
   // The same check whichever way the body came: form fields are percent-decoded bytes, and JSON
   // may spell NUL as \u0000.
   if (!clean_value(parsed)) {
@@ -122,9 +123,13 @@ nlohmann::json Request::json_body() const {
 std::vector<FormPart> Request::form_parts() const {
   const std::string boundary = multipart_boundary(header("content-type"));
   if (boundary.empty()) throw HttpError::bad_request("A multipart/form-data body is expected.");
-  auto parts = parse_multipart(body, boundary);
+  auto parts = parse_multipart(body_text(), boundary);
   if (!parts) throw HttpError::bad_request("Malformed multipart body.");
   return std::move(*parts);
+}
+
+std::string_view Request::body_text() const {
+  return spooled ? spooled->contents() : std::string_view(body);
 }
 
 std::string_view Request::bearer_token() const {

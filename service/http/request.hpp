@@ -1,6 +1,7 @@
 #pragma once
 // A parsed HTTP request as route handlers see it: no sockets, no Beast types.
 #include <map>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 namespace vorn::http {
 
 struct FormPart;
+class SpooledBody;
 
 struct Request {
   std::string method;  // upper case, e.g. "GET"
@@ -19,6 +21,8 @@ struct Request {
   std::map<std::string, std::string> query;
   std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
   std::string body;
+  // An upload's body, written to disk as it arrived (then `body` is empty).
+  std::shared_ptr<const SpooledBody> spooled;
   std::string remote;                         // peer address, for logs
   std::map<std::string, std::string> params;  // filled by the router from {name} segments
 
@@ -31,8 +35,11 @@ struct Request {
   // The body as a JSON object: JSON or form-encoded; an empty body is an empty object.
   // Throws HttpError 400 for anything else.
   nlohmann::json json_body() const;
-  // The parts of a multipart/form-data body; throws HttpError 400 when it is not one.
+  // The parts of a multipart/form-data body; throws HttpError 400 when it is not one. The
+  // parts' data point into the body, so they live no longer than the request.
   std::vector<FormPart> form_parts() const;
+  // The body, wherever it was kept.
+  std::string_view body_text() const;
   // Value of "Bearer <token>" in Authorization, empty when absent.
   std::string_view bearer_token() const;
 };

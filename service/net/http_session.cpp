@@ -7,6 +7,7 @@
 
 #include "app/application.hpp"
 #include "core/log.hpp"
+#include "http/spooled_body.hpp"
 #include "net/sessions.hpp"
 
 namespace vorn::net {
@@ -35,6 +36,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
  private:
   void read_header() {
+    upload_parser_.reset();
+    spooled_.reset();
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
     parser_->body_limit(app_.settings().upload_limit);
@@ -75,6 +78,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     if (const auto length = parser_->content_length(); length && *length > limit) {
       return reply_and_close(413, "O corpo da requisição é grande demais.");
     }
+    if (limit > app_.settings().body_limit && !spool_upload(limit)) {
+      return reply_and_close(500, "Não foi possível receber o arquivo.");
+    }
     if (beast::iequals(header[bhttp::field::expect], "100-continue")) {
       auto interim =
           std::make_shared<bhttp::response<bhttp::empty_body>>(bhttp::status::continue_, 11);
@@ -88,10 +94,33 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     read_body();
   }
 
+  // An upload the route accepts is written to an unnamed file as it arrives instead of memory.
+  bool spool_upload(std::size_t limit) {
+    try {
+      spooled_ = http::SpooledBody::create(app_.settings().data_dir / "incoming");
+    } catch (const std::exception& e) {
+      log::error(std::string("upload not received: ") + e.what());
+      return false;
+    }
+    upload_parser_.emplace(std::move(*parser_));
+    upload_parser_->body_limit(limit);
+    beast::file_posix file;
+    file.native_handle(spooled_->writer_descriptor());
+    beast::error_code ec;
+    upload_parser_->get().body().reset(std::move(file), ec);
+    if (ec || !upload_parser_->get().body().is_open()) {
+      log::error("upload not received: " + ec.message());
+      return false;
+    }
+    return true;
+  }
+
   void read_body() {
-    bhttp::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->on_body(ec); });
+    auto done = [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      self->on_body(ec);
+    };
+    if (upload_parser_) return bhttp::async_read(stream_, buffer_, *upload_parser_, done);
+    bhttp::async_read(stream_, buffer_, *parser_, done);
   }
 
   void on_body(beast::error_code ec) {
@@ -100,12 +129,26 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     }
     if (ec) return fail_read(ec);
     stream_.expires_never();
-    auto raw = parser_->release();
     http::Request request = std::move(request_);
-    request.body = std::move(raw.body());
-    const bool keep_alive = raw.keep_alive();
-    const bool head = raw.method() == bhttp::verb::head;
-    const unsigned version = raw.version();
+    bool keep_alive = false;
+    bool head = false;
+    unsigned version = 11;
+    auto take_head = [&](const auto& raw) {
+      keep_alive = raw.keep_alive();
+      head = raw.method() == bhttp::verb::head;
+      version = raw.version();
+    };
+    if (upload_parser_) {
+      auto raw = upload_parser_->release();
+      take_head(raw);
+      raw.body().close();
+      request.spooled = std::move(spooled_);
+      upload_parser_.reset();
+    } else {
+      auto raw = parser_->release();
+      take_head(raw);
+      request.body = std::move(raw.body());
+    }
     if (app_.is_blocking(request)) {
       asio::post(blocking_, [self = shared_from_this(), request = std::move(request), keep_alive,
                              head, version]() mutable {
@@ -188,6 +231,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   std::optional<ConnectionLimits::Slot> slot_;  // handed on when the connection upgrades
   beast::flat_buffer buffer_;
   std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+  // Used instead of parser_ for the body of an accepted upload.
+  std::optional<bhttp::request_parser<bhttp::file_body>> upload_parser_;
+  std::shared_ptr<http::SpooledBody> spooled_;
   http::Request request_;  // the head of the request being read
   Application& app_;
   SocketDirectory& sockets_;

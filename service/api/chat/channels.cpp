@@ -82,7 +82,7 @@ ChannelForm read_channel_form(const http::Request& request) {
       const std::int64_t id = parse_id(trimmed(part.data));
       form.members.push_back(id > 0 ? id : -1);
     } else {
-      form.fields[part.name] = part.data;
+      form.fields[part.name] = std::string(part.data);
     }
   }
   return form;

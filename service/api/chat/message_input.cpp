@@ -19,18 +19,18 @@ bool names_list(const std::string& name, std::string_view base) {
          (rest.front() == '[' && rest.back() == ']' && rest.find(']') == rest.size() - 1);
 }
 
-std::int64_t id_or_unusable(const std::string& text) {
+std::int64_t id_or_unusable(std::string_view text) {
   const std::int64_t id = parse_id(trimmed(text));
   return id > 0 ? id : -1;
 }
 
-void set_text(MessageInput& input, const std::string& text, const Texts& t) {
+void set_text(MessageInput& input, std::string_view text, const Texts& t) {
   if (text.size() > kMaxMessageBytes) {
     http::ValidationErrors errors;
     errors.add("content.text", t(texts::kTextTooLong, {{"max", std::to_string(kMaxMessageBytes)}}));
     errors.throw_if_any();
   }
-  if (!trimmed(text).empty()) input.text = text;
+  if (!trimmed(text).empty()) input.text = std::string(text);
 }
 
 void read_form(const http::Request& request, MessageInput& input, const Texts& t) {
