@@ -1,6 +1,6 @@
 // One message: its text (or the deleted mark), reply quote, forwarded block, media, link
 // previews, reactions and the actions the user may take on it.
-import { useState, type KeyboardEvent } from "react";
+import { memo, useState, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import type { Message } from "../api/types";
 import { canChange, EDIT_TOO_LATE, withinEditWindow } from "../logic/editing";
@@ -70,7 +70,9 @@ function EditBox({ message, actions }: { message: Message; actions: MessageActio
   );
 }
 
-export function MessageItem({
+// Drawn again only when one of its props changed: the message record (cache changes replace only
+// the records they touch), the editing flag, or the shared props the list keeps stable.
+export const MessageItem = memo(function MessageItem({
   message,
   first,
   userId,
@@ -249,4 +251,4 @@ export function MessageItem({
       )}
     </div>
   );
-}
+});

@@ -1,6 +1,13 @@
 // The scrolling list of a conversation: day headings, author groups, the unread divider, the
 // older-pages control, scroll anchoring, the stick-to-bottom rule and read reporting.
-import { useEffect, useLayoutEffect, useMemo, useRef, type ReactNode } from "react";
+import {
+  memo,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  type ReactNode,
+} from "react";
 import { useTranslation } from "react-i18next";
 import type { Message } from "../api/types";
 import {
@@ -36,35 +43,128 @@ interface Props {
   empty: ReactNode;
 }
 
-function GroupView({
-  group,
-  onSeen,
-  children,
-}: {
+interface GroupProps {
   group: MessageGroup;
-  onSeen: (group: MessageGroup) => void;
-  children: ReactNode;
-}) {
+  divider: ReactNode;
+  /** The id of the message being edited when it is in this group, else null. */
+  editingId: number | string | null;
+  observer: IntersectionObserver | null;
+  userId: number;
+  userName: string;
+  knownNames: readonly string[];
+  actions: MessageActions;
+}
+
+function sameMessages(a: readonly Message[], b: readonly Message[]): boolean {
+  return a.length === b.length && a.every((message, index) => message === b[index]);
+}
+
+// A group is drawn again only when one of its messages changed (every cache change keeps the
+// records it did not touch), so a new message or an older page costs its own groups only.
+function sameGroup(a: GroupProps, b: GroupProps): boolean {
+  return (
+    a.group.key === b.group.key &&
+    a.group.system === b.group.system &&
+    sameMessages(a.group.messages, b.group.messages) &&
+    a.divider === b.divider &&
+    a.editingId === b.editingId &&
+    a.observer === b.observer &&
+    a.userId === b.userId &&
+    a.userName === b.userName &&
+    a.knownNames === b.knownNames &&
+    a.actions === b.actions
+  );
+}
+
+const GroupBlock = memo(function GroupBlock(props: GroupProps) {
+  const { group, observer } = props;
+  const head = group.messages[0];
   const ref = useRef<HTMLDivElement>(null);
-  const seen = useRef(onSeen);
-  seen.current = onSeen;
   useEffect(() => {
     const element = ref.current;
-    if (!element || typeof IntersectionObserver === "undefined") return undefined;
-    const observer = new IntersectionObserver(
-      (entries) => {
-        if (entries.some((entry) => entry.intersectionRatio >= 0.5)) seen.current(group);
-      },
-      { threshold: [0.5] },
-    );
+    if (!element || !observer) return undefined;
     observer.observe(element);
-    return () => observer.disconnect();
-  }, [group]);
+    return () => observer.unobserve(element);
+  }, [observer]);
   return (
-    <div ref={ref} className={`chat-group${group.system ? " system" : ""}`} data-group={group.key}>
-      {children}
+    <div>
+      {props.divider}
+      <div
+        ref={ref}
+        className={`chat-group${group.system ? " system" : ""}`}
+        data-group={group.key}
+      >
+        {group.system ? (
+          <p className="chat-system">{systemText(head)}</p>
+        ) : (
+          <>
+            <div className="chat-group-avatar">
+              <PersonAvatar
+                name={head.author?.name ?? "?"}
+                photo={head.author?.profile_picture}
+                color={head.author?.color_icon_enterprise?.color}
+                size={34}
+              />
+            </div>
+            <div className="chat-group-body">
+              <header className="chat-group-header">
+                <strong>{head.author?.name ?? "Usuário"}</strong>
+                <time className="muted" dateTime={head.sent_at}>
+                  {groupTime(head.sent_at)}
+                </time>
+              </header>
+              {group.messages.map((message, index) => (
+                <MessageItem
+                  key={message.id}
+                  message={message}
+                  first={index === 0}
+                  userId={props.userId}
+                  userName={props.userName}
+                  knownNames={props.knownNames}
+                  editing={props.editingId === message.id}
+                  actions={props.actions}
+                />
+              ))}
+            </div>
+          </>
+        )}
+      </div>
     </div>
   );
+}, sameGroup);
+
+/**
+ * One visibility observer for the whole list: groups register their element and are found again
+ * by their key when half of one comes into view, so a group's observation survives new messages
+ * and older pages.
+ */
+function useGroupVisibility(
+  groups: readonly MessageGroup[],
+  onSeen: (group: MessageGroup) => void,
+) {
+  const byKey = useRef(new Map<string, MessageGroup>());
+  byKey.current = new Map(groups.map((group) => [group.key, group]));
+  const seen = useRef(onSeen);
+  seen.current = onSeen;
+  const observer = useMemo(
+    () =>
+      typeof IntersectionObserver === "undefined"
+        ? null
+        : new IntersectionObserver(
+            (entries) => {
+              for (const entry of entries) {
+                if (entry.intersectionRatio < 0.5) continue;
+                const key = (entry.target as HTMLElement).dataset.group;
+                const group = key === undefined ? undefined : byKey.current.get(key);
+                if (group) seen.current(group);
+              }
+            },
+            { threshold: [0.5] },
+          ),
+    [],
+  );
+  useEffect(() => () => observer?.disconnect(), [observer]);
+  return observer;
 }
 
 export function MessageList(props: Props) {
@@ -129,10 +229,21 @@ export function MessageList(props: Props) {
       props.loadOlder();
   };
 
-  const onSeen = (group: MessageGroup) => {
+  const onGroupSeen = props.onGroupSeen;
+  const observer = useGroupVisibility(groups, (group) => {
     const last = group.messages[group.messages.length - 1];
-    props.onGroupSeen(group.lastIndex, last.id);
-  };
+    onGroupSeen(group.lastIndex, last.id);
+  });
+  const editingId = props.editingId;
+  const dividerCount = divider.current?.count ?? 0;
+  const dividerBlock = useMemo(
+    () => (
+      <div className="chat-unread-divider" data-divider>
+        <span>{t("chat_page.messages.unread", { count: dividerCount })}</span>
+      </div>
+    ),
+    [t, dividerCount],
+  );
 
   return (
     <div className="chat-scroller" ref={scroller} onScroll={onScroll} data-testid="message-list">
@@ -152,57 +263,23 @@ export function MessageList(props: Props) {
           <h3 className="chat-day-heading">
             <span>{dayHeading(day.groups[0].messages[0].sent_at)}</span>
           </h3>
-          {day.groups.map((group) => {
-            const head = group.messages[0];
-            const showDivider = group.key === dividerGroup;
-            return (
-              <div key={group.key}>
-                {showDivider && (
-                  <div className="chat-unread-divider" data-divider>
-                    <span>
-                      {t("chat_page.messages.unread", { count: divider.current?.count ?? 0 })}
-                    </span>
-                  </div>
-                )}
-                <GroupView group={group} onSeen={onSeen}>
-                  {group.system ? (
-                    <p className="chat-system">{systemText(head)}</p>
-                  ) : (
-                    <>
-                      <div className="chat-group-avatar">
-                        <PersonAvatar
-                          name={head.author?.name ?? "?"}
-                          photo={head.author?.profile_picture}
-                          color={head.author?.color_icon_enterprise?.color}
-                          size={34}
-                        />
-                      </div>
-                      <div className="chat-group-body">
-                        <header className="chat-group-header">
-                          <strong>{head.author?.name ?? "Usuário"}</strong>
-                          <time className="muted" dateTime={head.sent_at}>
-                            {groupTime(head.sent_at)}
-                          </time>
-                        </header>
-                        {group.messages.map((message, index) => (
-                          <MessageItem
-                            key={message.id}
-                            message={message}
-                            first={index === 0}
-                            userId={props.userId}
-                            userName={props.userName}
-                            knownNames={props.knownNames}
-                            editing={props.editingId === message.id}
-                            actions={props.actions}
-                          />
-                        ))}
-                      </div>
-                    </>
-                  )}
-                </GroupView>
-              </div>
-            );
-          })}
+          {day.groups.map((group) => (
+            <GroupBlock
+              key={group.key}
+              group={group}
+              divider={group.key === dividerGroup ? dividerBlock : null}
+              editingId={
+                editingId !== null && group.messages.some((m) => m.id === editingId)
+                  ? editingId
+                  : null
+              }
+              observer={observer}
+              userId={props.userId}
+              userName={props.userName}
+              knownNames={props.knownNames}
+              actions={props.actions}
+            />
+          ))}
         </section>
       ))}
     </div>

@@ -11,7 +11,13 @@ function escape(value: string): string {
   return value.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
 }
 
-export function segmentLine(line: string, knownNames: readonly string[]): Segment[] {
+// One pattern per list of names: a conversation's messages share the list, so the pattern is
+// built once, not once per line.
+const patterns = new WeakMap<readonly string[], RegExp>();
+
+function mentionPattern(knownNames: readonly string[]): RegExp {
+  const known = patterns.get(knownNames);
+  if (known) return known;
   const names = [...new Set(knownNames.filter(Boolean))].sort((a, b) => b.length - a.length);
   const parts = [
     names.length ? `@(?:${names.map(escape).join("|")})` : null,
@@ -19,6 +25,12 @@ export function segmentLine(line: string, knownNames: readonly string[]): Segmen
     "@[\\p{L}\\p{N}_.-]+",
   ].filter((part): part is string => part !== null);
   const pattern = new RegExp(parts.join("|"), "gu");
+  patterns.set(knownNames, pattern);
+  return pattern;
+}
+
+export function segmentLine(line: string, knownNames: readonly string[]): Segment[] {
+  const pattern = mentionPattern(knownNames);
   const out: Segment[] = [];
   let last = 0;
   for (const match of line.matchAll(pattern)) {

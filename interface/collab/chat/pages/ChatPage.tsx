@@ -155,7 +155,7 @@ export default function ChatPage() {
       <header className="chat-header">
         {chat && <ChatAvatar chat={chat} size={32} />}
         <h1 className="chat-title">
-          {chat?.kind === "channel" ? `# ${chat.name}` : (chat?.name ?? "")}
+          {chat?.name ?? ""}
         </h1>
         {chat && (
           <button

@@ -100,12 +100,14 @@ export default function MessagesPage() {
 
   useChatChannel(chat, userId, toEnd);
 
-  const participants = participantsOf(chat);
-  const knownNames = useMemo(() => {
-    const names = participants.map((p) => p.user.name);
-    if (isDirect) names.push(...users.map((u) => u.name));
-    return names;
-  }, [participants, users, isDirect]);
+  const participants = useMemo(() => participantsOf(chat), [chat]);
+  // Keyed by the names themselves: a new list with the same names (a refetched conversation, a
+  // registry update) must not redraw every message.
+  const namesKey = [
+    ...participants.map((p) => p.user.name),
+    ...(isDirect ? users.map((u) => u.name) : []),
+  ].join("\u0000");
+  const knownNames = useMemo(() => (namesKey ? namesKey.split("\u0000") : []), [namesKey]);
   const candidates: MentionCandidate[] = useMemo(
     () =>
       isDirect
@@ -119,27 +121,37 @@ export default function MessagesPage() {
     [isDirect, users, participants, userId],
   );
 
-  const messageActions: MessageActions = {
-    react: (message, emoji) => void actions.toggle(message, emoji),
-    reply: (message) => setReplyTo(message),
-    forward: (message) => setForwarding(message),
-    remove: (message) => setConfirming(message),
-    saveEdit: (message, text) => {
-      setEditingId(null);
-      void actions.saveEdit(message, text);
-    },
-    startEdit: (message) => setEditingId(message?.id ?? null),
-    step: (direction) =>
-      setEditingId(stepEditable(messages, userId, editingId, direction)?.id ?? null),
-    jumpTo: (id) => {
-      if (!highlightMessage(id)) notify.info("Mensagem original não está visível");
-    },
-    openMember: (name) => {
-      const participant = participants.find((p) => p.user.name === name)?.user;
-      const known = participant ?? users.find((u) => u.name === name);
-      if (known) setMember({ name: known.name, email: known.email, photo: known.photo });
-    },
-  };
+  // The list's items are drawn again only when their own props change, so the actions keep
+  // their identity and read the page's current state when they run.
+  const latest = useRef({ messages, editingId, participants, users, actions });
+  latest.current = { messages, editingId, participants, users, actions };
+  const messageActions = useMemo<MessageActions>(
+    () => ({
+      react: (message, emoji) => void latest.current.actions.toggle(message, emoji),
+      reply: (message) => setReplyTo(message),
+      forward: (message) => setForwarding(message),
+      remove: (message) => setConfirming(message),
+      saveEdit: (message, text) => {
+        setEditingId(null);
+        void latest.current.actions.saveEdit(message, text);
+      },
+      startEdit: (message) => setEditingId(message?.id ?? null),
+      step: (direction) => {
+        const { messages: list, editingId: current } = latest.current;
+        setEditingId(stepEditable(list, userId, current, direction)?.id ?? null);
+      },
+      jumpTo: (id) => {
+        if (!highlightMessage(id)) notify.info("Mensagem original não está visível");
+      },
+      openMember: (name) => {
+        const { participants: people, users: everyone } = latest.current;
+        const participant = people.find((p) => p.user.name === name)?.user;
+        const known = participant ?? everyone.find((u) => u.name === name);
+        if (known) setMember({ name: known.name, email: known.email, photo: known.photo });
+      },
+    }),
+    [userId],
+  );
 
   if (chatId === null) return null;
   const typing = typingText(typingByChatId[String(chatId)] ?? []);
