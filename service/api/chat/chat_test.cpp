@@ -131,6 +131,35 @@ TEST_F(ChatTest, TheDemoOwnerFindsConversationsWithUnreadMessages) {
   EXPECT_FALSE(listed("member").contains("channel:liderança"));
 }
 
+TEST_F(ChatTest, MembersWithAnOpenConnectionAreOnlineInConversationRecords) {
+  // The member's window holds their user channel; the manager has none open.
+  auto window = std::make_shared<push::RecordingSubscriber>("7.7");
+  const std::string channel = "private-user." + std::to_string(ids["member"]);
+  app->hub().registry().subscribe(channel, window);
+  const Reply r = as("owner", "GET", "/api/chats");
+  std::map<std::string, json> by_name;
+  for (const char* section : {"favorites", "channel", "environments", "directs"}) {
+    for (const auto& c : r.body["data"][section]) by_name[c["name"]] = c;
+  }
+  EXPECT_EQ(by_name.at("Marcos Membro")["status"], "online");
+  EXPECT_EQ(by_name.at("Gabriela Gerente")["status"], "offline");
+  const json geral =
+      as("owner", "GET", "/api/chats/" + std::to_string(by_name.at("geral")["id"].get<int>()))
+          .body["data"];
+  std::map<std::int64_t, std::string> status;
+  for (const auto& p : geral["participants"]) {
+    EXPECT_EQ(p["status"], p["user"]["status"]);
+    status[p["user"]["id"]] = p["status"];
+  }
+  EXPECT_EQ(status.at(ids["member"]), "online");
+  EXPECT_EQ(status.at(ids["manager"]), "offline");
+  app->hub().registry().unsubscribe(channel, window.get());
+  EXPECT_EQ(as("owner", "GET",
+               "/api/chats/" + std::to_string(by_name.at("Marcos Membro")["id"].get<int>()))
+                .body["data"]["status"],
+            "offline");
+}
+
 TEST_F(ChatTest, ListsADirectConversationPerMemberAndTheEnvironmentsEachMayRead) {
   make_environment("Marketing", "public", false);
   make_environment("Diretoria", "private", false);

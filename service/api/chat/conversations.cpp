@@ -6,6 +6,7 @@
 #include "api/chat/chat_access.hpp"
 #include "api/chat/chat_json.hpp"
 #include "api/chat/chat_live.hpp"
+#include "api/chat/chat_presence.hpp"
 #include "api/chat/chat_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
@@ -72,6 +73,7 @@ http::Response list_chats(ServiceContext& ctx, http::Request& request) {
   const std::set<std::int64_t> favorites(favorite_ids.begin(), favorite_ids.end());
   store::ChatMessageRepository messages(*db);
   MessageWriter writer(*db, ctx.settings.public_url);
+  const ChatPresence presence(ctx.hub.registry());
 
   json data = {{"favorites", json::array()},
                {"channel", json::array()},
@@ -88,7 +90,9 @@ http::Response list_chats(ServiceContext& ctx, http::Request& request) {
                           : chat.kind == "channel" ? "channel"
                           : chat.kind == "direct"  ? "directs"
                                                    : "environments";
-    data[section].push_back(chat_json(chat, directory, user.id, view, ctx.settings.public_url));
+    json record = chat_json(chat, directory, user.id, view, ctx.settings.public_url);
+    presence.mark(record, user.id);
+    data[section].push_back(std::move(record));
   }
   return http::Response::json({{"data", std::move(data)}});
 }
@@ -97,8 +101,9 @@ http::Response show_chat(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const ChatAccess access = require_chat(*db, user, chat_id_of(request));
-  return http::Response::json({{"data", chat_json_for(*db, ctx.settings.public_url, access.chat,
-                                                      access.directory, user.id)}});
+  json record = chat_json_for(*db, ctx.settings.public_url, access.chat, access.directory, user.id);
+  ChatPresence(ctx.hub.registry()).mark(record, user.id);
+  return http::Response::json({{"data", std::move(record)}});
 }
 
 http::Response toggle_favorite(ServiceContext& ctx, http::Request& request) {

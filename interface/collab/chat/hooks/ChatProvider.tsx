@@ -35,6 +35,7 @@ import { createTypingList, type TypingByChat } from "../logic/typingList";
 
 const CHATS_KEY = "chat:chats";
 const CURRENT_KEY = "chat:currentChat";
+const PRESENCE_REFRESH_MS = 60_000;
 
 export interface ChatContextValue {
   chats: ChatMap;
@@ -95,10 +96,12 @@ export function ChatProvider({ children }: { children: ReactNode }) {
   const typing = useMemo(() => createTypingList(setTyping), []);
   useEffect(() => () => typing.dispose(), [typing]);
 
+  // Read again every minute: who is online comes with the list (no live event carries it).
   const list = useQuery({
     queryKey: chatKeys.list(enterpriseId ?? ""),
     queryFn: fetchChats,
     enabled: enterpriseId !== null && userId !== null,
+    refetchInterval: PRESENCE_REFRESH_MS,
   });
   useEffect(() => {
     if (list.data) setChats(populateFromList(list.data));
