@@ -64,7 +64,7 @@ async function send(body: Buffer) {
       Authorization: `Bearer ${token}`,
       "Content-Type": `multipart/form-data; boundary=${BOUNDARY}`,
     },
-    body,
+    body: new Uint8Array(body),
   });
   return { status: reply.status, body: (await reply.json()) as Record<string, unknown> };
 }

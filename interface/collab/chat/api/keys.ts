@@ -11,11 +11,6 @@ export const chatKeys = {
     ["search-message", { search, chat_id: chatId === null ? null : keyId(chatId) }, page] as const,
 };
 
-/** The organisation's users offered for mentions and channel membership. */
-export const enterpriseUserKeys = {
-  of: (enterpriseId: KeyId) => ["enterprise-users", keyId(enterpriseId)] as const,
-};
-
 /** Link previews, by address. */
 export const linkPreviewKeys = {
   of: (url: string) => ["link-preview", url] as const,

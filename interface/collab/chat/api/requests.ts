@@ -6,7 +6,6 @@ import { bodyOf } from "../../../core/api/request";
 import type {
   Chat,
   ChatListing,
-  EnterpriseUser,
   FileRecord,
   LinkPreview,
   Message,
@@ -209,12 +208,4 @@ export async function searchMessages(query: {
 
 export async function fetchLinkPreview(url: string): Promise<LinkPreview> {
   return bodyOf(api.get<LinkPreview>("/link-preview", { params: { url } }));
-}
-
-export async function fetchEnterpriseUsers(enterpriseId: number): Promise<EnterpriseUser[]> {
-  const reply = await bodyOf(
-    api.get<{ data?: EnterpriseUser[] } | EnterpriseUser[]>(`/enterprise/${enterpriseId}/users`),
-  );
-  if (Array.isArray(reply)) return reply;
-  return Array.isArray(reply.data) ? reply.data : [];
 }
