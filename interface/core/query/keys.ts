@@ -155,3 +155,21 @@ export const fieldDefinitionKeys = {
   environment: ["environment"] as const,
   inputs: ["inputs"] as const,
 };
+
+/**
+ * The other copies of cards that card operations touch: the older detail by id, the history by
+ * card uuid, the cross-environment task list, the calendar views, the organisation-wide search
+ * and the dashboard.
+ */
+export const cardScopeKeys = {
+  olderDetail: ["cardData"] as const,
+  history: ["cardHistory"] as const,
+  historyOf: (cardUuid: string) => ["cardHistory", cardUuid] as const,
+  subtasks: ["subtask"] as const,
+  checklist: ["checklist"] as const,
+  inbox: ["inbox"] as const,
+  perDay: ["cards-per-day"] as const,
+  calendar: ["calendar"] as const,
+  allCards: ["allCards"] as const,
+  dashboard: ["dashboard-info"] as const,
+};

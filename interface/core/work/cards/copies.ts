@@ -1,0 +1,58 @@
+// Changing every cached copy of one card at once: the board snapshots and column pages (through
+// the board patcher), the card details, and the subtask and checklist pages that list it.
+import type { QueryClient } from "@tanstack/react-query";
+import { cardDetailKeys, cardScopeKeys } from "../../query/keys";
+import { patchBoardCaches } from "../boardCacheStore";
+import { matchesCardRef, type CardRef } from "../cards";
+import { isRecord } from "../values";
+
+export type CardUpdate = (card: Record<string, unknown>) => Record<string, unknown>;
+
+function patchList(data: unknown, ref: CardRef, update: CardUpdate): unknown {
+  if (Array.isArray(data)) {
+    let changed = false;
+    const next = data.map((entry: unknown) => {
+      if (isRecord(entry) && matchesCardRef(entry, ref)) {
+        changed = true;
+        return update(entry);
+      }
+      const inner = patchList(entry, ref, update);
+      if (inner !== entry) changed = true;
+      return inner;
+    });
+    return changed ? next : data;
+  }
+  if (!isRecord(data)) return data;
+  let changed = false;
+  const next: Record<string, unknown> = { ...data };
+  for (const key of ["pages", "data", "subtasks"]) {
+    if (!(key in data)) continue;
+    const inner = patchList(data[key], ref, update);
+    if (inner !== data[key]) {
+      next[key] = inner;
+      changed = true;
+    }
+  }
+  return changed ? next : data;
+}
+
+/** Applies `update` to the card in every cached copy; `fields` are what it sets, for the board. */
+export function patchCardCopies(
+  queryClient: QueryClient,
+  ref: CardRef,
+  fields: Record<string, unknown>,
+): void {
+  const update: CardUpdate = (card) => ({ ...card, ...fields });
+  patchBoardCaches(queryClient, null, { kind: "update", cardId: ref.id ?? ref.uuid, fields });
+  for (const [key, data] of queryClient.getQueriesData({ queryKey: cardDetailKeys.all })) {
+    const card = isRecord(data) ? data.card : null;
+    if (isRecord(data) && isRecord(card) && matchesCardRef(card, ref))
+      queryClient.setQueryData(key, { ...data, card: update(card) });
+  }
+  for (const scope of [cardScopeKeys.subtasks, cardScopeKeys.checklist]) {
+    for (const [key, data] of queryClient.getQueriesData({ queryKey: scope })) {
+      const next = patchList(data, ref, update);
+      if (next !== data) queryClient.setQueryData(key, next);
+    }
+  }
+}

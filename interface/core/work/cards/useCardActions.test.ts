@@ -1,0 +1,164 @@
+// The optimistic protocol of every operation family: the copies change at once, and a refused
+// request puts every touched cache entry back exactly as it was before the toast.
+import { QueryClient } from "@tanstack/react-query";
+import type { TFunction } from "i18next";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+import { boardKeys, cardDetailKeys, cardListKeys, cardScopeKeys } from "../../query/keys";
+import { DEFAULT_BOARD_VIEW } from "../boardView";
+import { cardActions, type ActionCard } from "./useCardActions";
+
+const failures = vi.hoisted(() => ({ refuse: true, onSend: (): void => undefined }));
+const sent = vi.hoisted(() => [] as unknown[][]);
+vi.mock("./requests", () => {
+  const request =
+    (name: string) =>
+    (...args: unknown[]) => {
+      sent.push([name, ...args]);
+      failures.onSend();
+      return failures.refuse
+        ? Promise.reject({ status: 500, message: "Falhou", errors: {} })
+        : Promise.resolve({});
+    };
+  return {
+    finishCard: request("finish"),
+    setCardPriority: request("priority"),
+    setCardDates: request("dates"),
+    addResponsible: request("add"),
+    removeResponsible: request("remove"),
+    deleteCard: request("delete"),
+  };
+});
+const toasts = vi.hoisted(() => [] as string[]);
+vi.mock("../../shell/toast", () => ({
+  notify: {
+    success: (title: string) => toasts.push(`success ${title}`),
+    error: (title: string, options?: { description?: string }) =>
+      toasts.push(`error ${title} ${options?.description ?? ""}`),
+  },
+}));
+
+const t = ((key: string, fallback?: string) => fallback ?? key) as unknown as TFunction;
+const CARD = {
+  id: 5,
+  uuid: "0b5e7f40-1c1d-4c3b-9d89-9e1f3f5a6b7c",
+  title: "Cartão",
+  priority: "Alta",
+  date_conclusion: null,
+  progress: null,
+  due_date: null,
+  responsable: [{ id: 1, user_id: 9, name: "Ana", user: { id: 9, name: "Ana" } }],
+};
+
+function seeded(): QueryClient {
+  const client = new QueryClient();
+  client.setQueryData(boardKeys.snapshot(7, DEFAULT_BOARD_VIEW), {
+    pipelines: [
+      {
+        id: 1,
+        name: "A fazer",
+        sort: 0,
+        hide: 0,
+        cards: {
+          data: [
+            { card_id: 5, card_pivot_id: 50, pipeline_id: 1, card: { ...CARD } },
+            { card_id: 6, card_pivot_id: 60, pipeline_id: 1, card: { id: 6, title: "Outro" } },
+          ],
+          total: 2,
+          current_page: 1,
+          last_page: 1,
+        },
+      },
+    ],
+  });
+  client.setQueryData(cardDetailKeys.of(CARD.uuid), { card: { ...CARD } });
+  client.setQueryData([...cardListKeys.subtasks(3), "pending"], {
+    pages: [{ data: [{ ...CARD, parent_card_id: 3 }], nextPage: null, total: 1 }],
+    pageParams: [1],
+  });
+  client.setQueryData([...cardScopeKeys.inbox, 1], { pages: [{ data: [{ ...CARD }] }] });
+  return client;
+}
+
+function snapshotOf(client: QueryClient) {
+  return client
+    .getQueryCache()
+    .getAll()
+    .map((q) => [JSON.stringify(q.queryKey), q.state.data] as const);
+}
+
+const card: ActionCard = { ...CARD };
+const families: [string, (a: ReturnType<typeof cardActions>) => Promise<unknown>, string][] = [
+  ["status", (a) => a.setStatus(card, "completed"), "error error_updating_task_status Falhou"],
+  ["priority", (a) => a.setPriority(card, "Baixa"), "error Erro ao atualizar a prioridade Falhou"],
+  ["due date", (a) => a.setDueDate(card, new Date(2026, 5, 5)), "error error_updating_date Falhou"],
+  [
+    "responsible",
+    (a) => a.toggleResponsible(card, { id: 11, name: "Bia" }, 1),
+    "error error_allocating_responsible_task Falhou",
+  ],
+  ["delete", (a) => a.remove(card), "error Erro ao excluir a tarefa Falhou"],
+];
+
+describe("card actions", () => {
+  beforeEach(() => {
+    failures.refuse = true;
+    sent.length = 0;
+    toasts.length = 0;
+  });
+
+  it.each(families)(
+    "%s: a failure restores every touched entry, then toasts",
+    async (_, run, toast) => {
+      const client = seeded();
+      const before = snapshotOf(client);
+      // The copies have changed when the request leaves.
+      let during: ReturnType<typeof snapshotOf> = [];
+      failures.onSend = () => {
+        during = snapshotOf(client);
+      };
+      await run(cardActions(client, t));
+      expect(during.length).toBe(before.length);
+      const same = (a: unknown, b: unknown) => JSON.stringify(a) === JSON.stringify(b);
+      expect(during.some(([key, data]) => !same(before.find(([k]) => k === key)?.[1], data))).toBe(
+        true,
+      );
+      const after = snapshotOf(client);
+      expect(after.length).toBe(before.length);
+      for (const [key, data] of before) {
+        const restored = after.find(([k]) => k === key);
+        expect(restored?.[1], key).toEqual(data);
+      }
+      expect(toasts).toEqual([toast]);
+    },
+  );
+
+  it("patches every copy and keeps it when the service accepts", async () => {
+    failures.refuse = false;
+    const client = seeded();
+    await cardActions(client, t).setStatus(card, "in_progress");
+    const detail = client.getQueryData<{ card: Record<string, unknown> }>(
+      cardDetailKeys.of(CARD.uuid),
+    );
+    expect(detail?.card.progress).toEqual(
+      expect.stringMatching(/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/),
+    );
+    const subtasks = client.getQueryData<{ pages: { data: Record<string, unknown>[] }[] }>([
+      ...cardListKeys.subtasks(3),
+      "pending",
+    ]);
+    expect(subtasks?.pages[0].data[0].progress).toBe(detail?.card.progress);
+    expect(sent[0]).toEqual(["finish", 5, null, detail?.card.progress]);
+    expect(toasts).toEqual(["success task_in_progress_successfully"]);
+  });
+
+  it("choosing the card's own priority clears it", async () => {
+    failures.refuse = false;
+    const client = seeded();
+    await cardActions(client, t).setPriority(card, "alta");
+    expect(sent[0]).toEqual(["priority", 5, null, null]);
+    const detail = client.getQueryData<{ card: Record<string, unknown> }>(
+      cardDetailKeys.of(CARD.uuid),
+    );
+    expect(detail?.card.priority).toBeNull();
+  });
+});
