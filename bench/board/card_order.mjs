@@ -1,5 +1,7 @@
 // PUT /card/order latencies: cards of the second column are moved one by one into the middle of
-// the first (a 5,000-card column), first one move after another, then from 10 clients at once.
+// the first (a 5,000-card column): one move after another into the very middle (the same gap is
+// split again and again, so the column is now and then respaced), then at places spread around
+// the middle, then from 10 clients at once.
 const [base, token, environmentId, moveCount] = process.argv.slice(2);
 const moves = Number(moveCount);
 const headers = { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' };
@@ -13,7 +15,7 @@ const [target, source] = pipelines;
 let length = target.total_cards;
 // Placements of the source column, read page by page.
 const pivots = [];
-for (let cursor = null; pivots.length < 2 * moves; ) {
+for (let cursor = null; pivots.length < 3 * moves; ) {
   const page = await json(
     `/api/pipeline/cards/${source.id}?per_page=100` + (cursor ? `&after=${cursor}` : ''),
   );
@@ -21,14 +23,14 @@ for (let cursor = null; pivots.length < 2 * moves; ) {
   cursor = page.next_cursor;
   if (!cursor) break;
 }
-const move = async (pivot) => {
+const move = async (pivot, spread = 0) => {
   const started = performance.now();
   const r = await fetch(base + '/api/card/order', {
     method: 'PUT',
     headers,
     body: JSON.stringify({
       pipeline_id: target.id,
-      to_position: Math.floor(length / 2),
+      to_position: Math.floor(length / 2 + (Math.random() - 0.5) * spread),
       card_pivots_id: pivot,
     }),
   });
@@ -46,12 +48,15 @@ const report = (label, times) => {
 };
 const serial = [];
 for (const pivot of pivots.slice(0, moves)) serial.push(await move(pivot));
-report(`one move at a time (column of ${target.total_cards}+)`, serial);
+report(`one at a time, the very middle (column of ${target.total_cards}+)`, serial);
+const spread = [];
+for (const pivot of pivots.slice(moves, 2 * moves)) spread.push(await move(pivot, 2000));
+report('one at a time, within 1,000 of the middle', spread);
 const concurrent = [];
-const queue = pivots.slice(moves, 2 * moves);
+const queue = pivots.slice(2 * moves, 3 * moves);
 await Promise.all(
   Array.from({ length: 10 }, async () => {
-    while (queue.length) concurrent.push(await move(queue.shift()));
+    while (queue.length) concurrent.push(await move(queue.shift(), 2000));
   }),
 );
 report('10 clients at once', concurrent);

@@ -3,7 +3,9 @@
 # pages of one column (by number and by cursor) under wrk at 50 connections, on the --seed-bench
 # 5000 board (10 columns of 500 cards). Writes: PUT /card/order into the middle of a 5,000-card
 # column (--seed-bench 50000: 10 columns of 5,000), one move after another and from 10 clients at
-# once. Loopback only; prints figures, asserts nothing.
+# once. Reads are timed as clients repeat them (a reply is kept until the next write) and made
+# afresh each time (a distinct address per request). Loopback only; prints figures, asserts
+# nothing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BIN=build/bin/vorn-service
@@ -36,6 +38,15 @@ start() {  # cards of the bench board
   cat >"$DATA/scope.lua" <<LUA
 wrk.headers["Authorization"] = "Bearer $TOKEN"
 LUA
+  # A distinct address each time: no reply kept from an earlier request can answer it.
+  cat >"$DATA/fresh.lua" <<LUA
+wrk.headers["Authorization"] = "Bearer $TOKEN"
+local n = 0
+request = function()
+  n = n + 1
+  return wrk.format(nil, wrk.path .. "?_t=" .. n .. "-" .. math.random(1e9))
+end
+LUA
 }
 
 summary() {  # label, wrk output
@@ -48,17 +59,19 @@ summary() {  # label, wrk output
   printf '%-52s %10s req/s   p50 %-9s p99 %-9s %s\n' "$label" "$rps" "$p50" "$p99" "$errors"
 }
 
-run() {  # label, path
-  summary "$1" "$(wrk -t2 -c50 -d"$DURATION" --latency -s "$DATA/scope.lua" "$BASE$2")"
+run() {  # label, path[, wrk script]
+  summary "$1" "$(wrk -t2 -c50 -d"$DURATION" --latency -s "${3:-$DATA/scope.lua}" "$BASE$2")"
 }
 
 start 5000
 echo "Board reads (wrk, $DURATION per run, 2 threads, 50 connections; service with 2 threads; same 2-core machine)"
 run "snapshot, 10 columns x 20 cards of 500" "/api/environment/$ENVIRONMENT/board"
+run "snapshot, made afresh each time" "/api/environment/$ENVIRONMENT/board" "$DATA/fresh.lua"
 run "snapshot with a filter and search" \
   "/api/environment/$ENVIRONMENT/board?search=1&filters%5Bstatus%5D%5B%5D=pending"
 run "column page by number (page 10 of 25)" "/api/pipeline/cards/$COLUMN?nextPage=10"
 run "column page by cursor (after page 1)" "/api/pipeline/cards/$COLUMN?after=$CURSOR"
+run "column page 1, made afresh each time" "/api/pipeline/cards/$COLUMN" "$DATA/fresh.lua"
 
 start 50000
 echo "PUT /card/order into the middle of a 5,000-card column ($MOVES moves)"

@@ -1,5 +1,6 @@
 #include "store/database.hpp"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "store/migrations.hpp"
@@ -74,6 +75,23 @@ std::optional<std::int64_t> Query::optional_int64(int column) const {
   return int64(column);
 }
 
+namespace {
+
+std::atomic<std::uint64_t> committed_writes{0};
+
+// Called by SQLite after each commit in WAL mode, once the commit is visible and the write lock
+// released. It replaces SQLite's automatic checkpoint hook, so it checkpoints as that one does.
+int after_commit(void*, sqlite3* db, const char* name, int wal_pages) {
+  committed_writes.fetch_add(1, std::memory_order_acq_rel);
+  if (wal_pages >= 1000)
+    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  return SQLITE_OK;
+}
+
+}  // namespace
+
+std::uint64_t write_generation() { return committed_writes.load(std::memory_order_acquire); }
+
 Connection::Connection(const std::filesystem::path& file) {
   const int rc =
       sqlite3_open_v2(file.c_str(), &db_,
@@ -88,6 +106,7 @@ Connection::Connection(const std::filesystem::path& file) {
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+  sqlite3_wal_hook(db_, after_commit, nullptr);
 }
 
 Connection::~Connection() {

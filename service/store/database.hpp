@@ -39,6 +39,11 @@ T required(std::optional<T> row, std::string_view what) {
 
 class Connection;
 
+// Committed writes of every database of the process so far, counted once each commit is visible
+// to readers. Read before reading some data, a value that is still current afterwards means
+// nothing those reads saw has changed since.
+std::uint64_t write_generation();
+
 // One execution of a cached statement: binds on construction, resets on destruction.
 class Query {
  public:

@@ -1,5 +1,6 @@
 #include "api/board/board.hpp"
 
+#include "api/board/board_replies.hpp"
 #include "api/board/board_texts.hpp"
 #include "api/board/card_order.hpp"
 #include "api/board/board_view.hpp"
@@ -21,6 +22,25 @@ using nlohmann::json;
 constexpr std::int64_t kPerPage = 20;
 constexpr std::int64_t kMaxPerPage = 100;
 
+// The kept reply when nothing was written since it was made for this caller and address; else
+// the one `make` answers (kept when it is a success). Read after the caller's session check, and
+// before any read the reply depends on (the caller's rights included).
+template <typename Make>
+http::Response kept_or_made(ServiceContext& ctx, const store::User& user,
+                            const http::Request& request, Make make) {
+  const std::uint64_t generation = store::write_generation();
+  const std::string key = BoardReplies::key(ctx.database.file().string(), user, request);
+  if (auto body = board_replies().find(key, generation)) {
+    http::Response reply;
+    reply.body = std::move(*body);
+    reply.headers.emplace_back("Content-Type", "application/json");
+    return reply;
+  }
+  http::Response reply = make();
+  if (reply.status == 200) board_replies().keep(key, generation, reply.body);
+  return reply;
+}
+
 EnvironmentAccess environment_named(store::Connection& db, const store::User& user,
                                     const http::Request& request) {
   store::EnvironmentRepository repo(db);
@@ -30,14 +50,13 @@ EnvironmentAccess environment_named(store::Connection& db, const store::User& us
 
 // Every column of the environment, hidden ones included, in order, each with the first page of
 // its cards under the view (`cards`) and their number (`total_cards`). Needs "view".
-http::Response snapshot(ServiceContext& ctx, http::Request& request) {
-  auto db = ctx.database.acquire();
-  const store::User user = require_user(*db, request);
+http::Response snapshot_of(store::Connection& db, const store::User& user,
+                           const http::Request& request) {
   const Texts t(user);
-  const EnvironmentAccess a = environment_named(*db, user, request);
+  const EnvironmentAccess a = environment_named(db, user, request);
   const http::PageRequest paging = http::page_request(request, kPerPage, kMaxPerPage);
-  ColumnPages pages(*db, a, user, board_filter(request, t));
-  const auto columns = store::PipelineRepository(*db).of_environment(a.environment.id);
+  ColumnPages pages(db, a, user, board_filter(request, t));
+  const auto columns = store::PipelineRepository(db).of_environment(a.environment.id);
   std::vector<ColumnPage> firsts;
   firsts.reserve(columns.size());
   for (const auto& column : columns)
@@ -55,21 +74,26 @@ http::Response snapshot(ServiceContext& ctx, http::Request& request) {
   return http::Response::json({{"pipelines", std::move(pipelines)}});
 }
 
-// One page of a column under the view: by `after` (a cursor from `next_cursor`) when given, else
-// by number (`nextPage`, or `page`). Needs "view".
-http::Response column_page(ServiceContext& ctx, http::Request& request) {
+http::Response snapshot(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
+  return kept_or_made(ctx, user, request, [&] { return snapshot_of(*db, user, request); });
+}
+
+// One page of a column under the view: by `after` (a cursor from `next_cursor`) when given, else
+// by number (`nextPage`, or `page`). Needs "view".
+http::Response column_page_of(store::Connection& db, const store::User& user,
+                              const http::Request& request) {
   const Texts t(user);
   const std::int64_t id = parse_id(request.param("pipeline"));
-  const auto column = id > 0 ? store::PipelineRepository(*db).by_id(id) : std::nullopt;
+  const auto column = id > 0 ? store::PipelineRepository(db).by_id(id) : std::nullopt;
   if (!column || column->deleted_at)
     throw http::HttpError(404, t(pipeline_texts::kNotFound));
   const EnvironmentAccess a = require_environment(
-      *db, user, request, store::EnvironmentRepository(*db).by_id(column->environment_id));
+      db, user, request, store::EnvironmentRepository(db).by_id(column->environment_id));
   const store::CardFilter view = board_filter(request, t);
   const http::PageRequest paging = http::page_request(request, kPerPage, kMaxPerPage);
-  ColumnPages pages(*db, a, user, view);
+  ColumnPages pages(db, a, user, view);
   ColumnPage page;
   const auto after = request.query_value("after");
   if (after && !after->empty() && *after != "null") {
@@ -91,6 +115,12 @@ http::Response column_page(ServiceContext& ctx, http::Request& request) {
   return http::Response::json({{"card_pivot", std::move(reply)},
                                {"next_cursor", cursor},
                                {"pipeline_id", column->id}});
+}
+
+http::Response column_page(ServiceContext& ctx, http::Request& request) {
+  auto db = ctx.database.acquire();
+  const store::User user = require_user(*db, request);
+  return kept_or_made(ctx, user, request, [&] { return column_page_of(*db, user, request); });
 }
 
 // The environment's custom field definitions, in order, with their options. Needs "view".

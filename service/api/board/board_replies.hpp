@@ -1,0 +1,37 @@
+#pragma once
+// Replies of the board's reads kept while nothing has been written since they were made: a board
+// is read far more often than it changes (every member's window, every reconnect), and a write
+// anywhere makes every kept reply stale (store::write_generation).
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "http/request.hpp"
+#include "store/users.hpp"
+
+namespace vorn::api {
+
+class BoardReplies {
+ public:
+  // The key of one reader's request: the database, the user, the address and the scope header.
+  static std::string key(const std::string& database, const store::User& user,
+                         const http::Request& request);
+  // The reply kept under `key` when made at `generation`.
+  std::optional<std::string> find(const std::string& key, std::uint64_t generation);
+  void keep(std::string key, std::uint64_t generation, std::string body);
+
+ private:
+  struct Entry {
+    std::uint64_t generation;
+    std::string body;
+  };
+  static constexpr std::size_t kMaxEntries = 512;
+  std::mutex mutex_;
+  std::unordered_map<std::string, Entry> entries_;
+};
+
+BoardReplies& board_replies();
+
+}  // namespace vorn::api
