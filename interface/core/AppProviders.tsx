@@ -13,6 +13,8 @@ import { queryClient } from "./query/queryClient";
 import { AuthProvider } from "./session/AuthProvider";
 import { AdminAuthProvider } from "../org/admin/AdminAuthProvider";
 import { ChatProvider } from "../collab/chat/hooks/ChatProvider";
+import { InboxPanelProvider } from "../collab/notifications/components/InboxPanel";
+import { NotificationUserProvider } from "../collab/notifications/hooks/NotificationUserProvider";
 import { DialogProvider } from "./shell/DialogProvider";
 import { LoadingScreen } from "./shell/LoadingScreen";
 import { OnlineStatusProvider } from "./shell/OnlineStatus";
@@ -41,19 +43,23 @@ export function AppProviders({ children }: { children: ReactNode }) {
                       <OrganisationLiveEvents />
                       {/* 10 */}
                       <ChatProvider>
-                        {/* 11: NotificationUserProvider */}
-                        {/* 12 */}
-                        <LanguageProvider>
-                          {/* 13: FolderProvider */}
-                          {/* 14 */}
-                          <EnvironmentProvider>
-                            {/* 15 */}
-                            <Suspense fallback={<LoadingScreen />}>
-                              {/* 16 */}
-                              <PageFrame>{children}</PageFrame>
-                            </Suspense>
-                          </EnvironmentProvider>
-                        </LanguageProvider>
+                        {/* 11 */}
+                        <NotificationUserProvider>
+                          <InboxPanelProvider>
+                            {/* 12 */}
+                            <LanguageProvider>
+                              {/* 13: FolderProvider */}
+                              {/* 14 */}
+                              <EnvironmentProvider>
+                                {/* 15 */}
+                                <Suspense fallback={<LoadingScreen />}>
+                                  {/* 16 */}
+                                  <PageFrame>{children}</PageFrame>
+                                </Suspense>
+                              </EnvironmentProvider>
+                            </LanguageProvider>
+                          </InboxPanelProvider>
+                        </NotificationUserProvider>
                       </ChatProvider>
                     </EnterpriseProvider>
                   </UiStateProvider>

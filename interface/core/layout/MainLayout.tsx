@@ -35,6 +35,8 @@ export interface MainLayoutSlots {
   chatSwitcherEntry?: (props: SwitcherEntryProps) => ReactNode;
   /** The sidebar's body in conversation mode: the conversation list. */
   sidebarConversations?: (state: SidebarState) => ReactNode;
+  /** In the sidebar's header: the notification bell and its popover. */
+  sidebarNotifications?: (state: SidebarState) => ReactNode;
   /** Under the sidebar's header: the global search. */
   sidebarSearch?: (state: SidebarState) => ReactNode;
   /** The sidebar's body, above the other options: the environments and their folders. */
@@ -46,6 +48,7 @@ export interface MainLayoutSlots {
 export default function MainLayout({
   chatSwitcherEntry,
   sidebarConversations,
+  sidebarNotifications,
   sidebarSearch,
   sidebarTree,
   sidebarFooter,
@@ -85,6 +88,7 @@ export default function MainLayout({
       <nav className="sidebar" aria-label="Vorn" data-state={expanded ? "expanded" : "collapsed"}>
         <div className="sidebar-header">
           <img src="/logo.svg" alt="Vorn" width={28} height={28} />
+          <Suspense fallback={null}>{sidebarNotifications?.({ expanded })}</Suspense>
           <button
             type="button"
             className="icon-button"

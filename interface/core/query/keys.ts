@@ -173,3 +173,8 @@ export const cardScopeKeys = {
   allCards: ["allCards"] as const,
   dashboard: ["dashboard-info"] as const,
 };
+
+/** The invitations addressed to a user (the members feature lists them; pushes patch them). */
+export const inviteKeys = {
+  of: (userId: KeyId) => ["invites", keyId(userId)] as const,
+};

@@ -68,6 +68,14 @@ const ChatPage = lazy(() => import("../../collab/chat/pages/ChatPage"));
 const ChatMessagesPage = lazy(() => import("../../collab/chat/pages/MessagesPage"));
 const ChatFilesPage = lazy(() => import("../../collab/chat/pages/FilesPage"));
 const ChatSearchPage = lazy(() => import("../../collab/chat/pages/SearchPage"));
+const NotificationBell = lazy(() =>
+  import("../../collab/notifications/components/NotificationBell").then((m) => ({
+    default: m.NotificationBell,
+  })),
+);
+const NotificationPreferencesPage = lazy(
+  () => import("../../collab/notifications/pages/NotificationPreferencesPage"),
+);
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
@@ -75,6 +83,7 @@ const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage")
 const mainLayoutSlots: MainLayoutSlots = {
   chatSwitcherEntry: (props) => <ChatSwitcherEntry {...props} />,
   sidebarConversations: () => <ConversationList />,
+  sidebarNotifications: ({ expanded }) => <NotificationBell expanded={expanded} />,
   sidebarSearch: ({ expanded }) => <SidebarSearchButton expanded={expanded} />,
   sidebarTree: () => <EnvironmentSidebar />,
   sidebarFooter: ({ expanded }) => <EnterpriseSwitcher expanded={expanded} />,
@@ -176,7 +185,14 @@ export function AppRoutes() {
             </SettingsAdminRoute>
           }
         />
-        <Route path="profile/profile-user" element={<AccountSettingsPage />} />
+        <Route
+          path="profile/profile-user"
+          element={
+            <AccountSettingsPage
+              tabs={{ notifications: <NotificationPreferencesPage /> }}
+            />
+          }
+        />
         <Route
           path="profile/affiliates"
           element={<Navigate to="../profile-user?tab=affiliates" relative="path" replace />}

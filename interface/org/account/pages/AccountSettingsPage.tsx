@@ -1,14 +1,19 @@
 // The account settings page ("profile/profile-user"): its tabs, chosen by `tab`. The language tab
-// is here now; the other tabs arrive with the account settings.
+// is here now; the other tabs arrive with the account settings. Tabs owned by other features
+// (the notification preferences) are handed in by the route table.
 import "../components/account.css";
-import { useEffect } from "react";
+import { Suspense, useEffect, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useSearchParams } from "react-router";
 import { usePageTitle } from "../../../core/shell/usePageTitle";
 import { LanguageTab } from "../components/LanguageTab";
 import { ACCOUNT_TABS, accountTab, TAB_LABEL_KEYS, type AccountTab } from "./accountTabs";
 
-export default function AccountSettingsPage() {
+export default function AccountSettingsPage({
+  tabs = {},
+}: {
+  tabs?: Partial<Record<AccountTab, ReactNode>>;
+}) {
   const { t } = useTranslation();
   const [params, setParams] = useSearchParams();
   const raw = params.get("tab");
@@ -58,6 +63,7 @@ export default function AccountSettingsPage() {
       </div>
       <section role="tabpanel" aria-label={t(TAB_LABEL_KEYS[tab])}>
         {tab === "language" && <LanguageTab />}
+        {tab !== "language" && <Suspense fallback={null}>{tabs[tab]}</Suspense>}
       </section>
     </main>
   );
