@@ -81,7 +81,7 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
           <header className="notification-header">
             <h2>
               {filter === "archived" ? t("archived") : t("inbox")}
-              {filter !== "archived" && unreadInbox > 0 && (
+              {unreadInbox > 0 && (
                 <span className="notification-count">{shownCount(unreadInbox)}</span>
               )}
             </h2>
@@ -119,12 +119,12 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
           </header>
           {filter !== "archived" && (unreadInbox > 0 || shown.length > 0) && (
             <div className="notification-toolbar">
-              {filter !== "archived" && unreadInbox > 0 && (
+              {unreadInbox > 0 && (
                 <button type="button" className="link-button" onClick={markAll}>
                   {t("mark_all_as_read")}
                 </button>
               )}
-              {filter !== "archived" && shown.length > 0 && (
+              {shown.length > 0 && (
                 <button
                   type="button"
                   className="link-button"
