@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "api/notifications/card_notices.hpp"
 #include "api/notifications/notify.hpp"
 #include "api/notifications/quiet_hours.hpp"
 #include "app/application_fixture.hpp"
@@ -265,6 +266,42 @@ TEST_F(NotificationsTest, NotifySkipsTheActorOutsidersAndASwitchedOffMaster) {
                 .status,
             200);
   EXPECT_FALSE(api::notify(*db, live, draft(ids["member"], ids["owner"])));
+}
+
+TEST_F(NotificationsTest, CardMentionsTellEachMentionedMemberOnceButNotTheAuthor) {
+  std::int64_t card_id = 0;
+  std::int64_t environment_id = 0;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query("SELECT card_id, environment_id FROM card_pivots ORDER BY id LIMIT 1");
+    ASSERT_TRUE(q->step());
+    card_id = q->int64(0);
+    environment_id = q->int64(1);
+  }
+  struct Case {
+    api::MentionPlace place;
+    const char* type;
+  };
+  for (const Case& c : {Case{api::MentionPlace::kComment, "comment_mention"},
+                        Case{api::MentionPlace::kDescription, "card_mention"},
+                        Case{api::MentionPlace::kNote, "note_mention"}}) {
+    SCOPED_TRACE(c.type);
+    const auto member_before = count_of("member", c.type);
+    const auto owner_before = count_of("owner", c.type);
+    {
+      auto db = app->database().acquire();
+      const http::Request none;
+      api::LiveEvents live(app->hub().registry(), none);
+      api::notify_card_mentions(*db, live, enterprise_id, card_id, environment_id, ids["owner"],
+                                {ids["member"], ids["owner"], ids["member"], 424242}, c.place);
+    }
+    EXPECT_EQ(count_of("member", c.type), member_before + 1);
+    EXPECT_EQ(count_of("owner", c.type), owner_before);
+    const json newest = list("member")["data"][0];
+    EXPECT_EQ(newest["card_id"], card_id);
+    EXPECT_EQ(newest["notification_type"], "card");
+    EXPECT_EQ(newest["context"]["name"], "Demo Vorn");
+  }
 }
 
 TEST(QuietHours, PeriodsIncludingOvernightOnesContainTheirEnds) {

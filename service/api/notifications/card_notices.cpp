@@ -1,0 +1,30 @@
+#include "api/notifications/card_notices.hpp"
+
+#include <set>
+
+#include "api/notifications/notify.hpp"
+
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+namespace vorn::api {
+
+void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
+                          std::int64_t card_id, std::int64_t environment_id, std::int64_t author_id,
+                          const std::vector<std::int64_t>& mentioned, MentionPlace place) {
+  const char* type = place == MentionPlace::kComment       ? "comment_mention"
+                     : place == MentionPlace::kDescription ? "card_mention"
+                                                           : "note_mention";
+  for (const std::int64_t user : std::set(mentioned.begin(), mentioned.end())) {
+    notify(db, live,
+           {.user_id = user,
+            .actor_id = author_id,
+            .enterprise_id = enterprise_id,
+            .type = type,
+            .card_id = card_id,
+            .environment_id = environment_id});
+  }
+}
+
+}  // namespace vorn::api

@@ -1,0 +1,24 @@
+#pragma once
+// Card mentions as notifications: the entry point of the card-detail requests (comments, the
+// description, notes). Each mentioned member but the author gets one notification of the place.
+#include <cstdint>
+#include <vector>
+
+#include "api/live/live_events.hpp"
+#include "store/database.hpp"
+
+namespace vorn::api {
+
+enum class MentionPlace {
+  kComment,      // "comment_mention"
+  kDescription,  // "card_mention"
+  kNote,         // "note_mention"
+};
+
+// Call inside or after the change's transaction and before `live.publish()`; repeated ids are
+// told once.
+void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
+                          std::int64_t card_id, std::int64_t environment_id, std::int64_t author_id,
+                          const std::vector<std::int64_t>& mentioned, MentionPlace place);
+
+}  // namespace vorn::api
