@@ -24,7 +24,7 @@ import {
   type PreferenceGroup,
   type PreferencesForm,
 } from "../logic/preferencesForm";
-import { inPeriod } from "../logic/timeWindows";
+import { inPeriod, minutesOf } from "../logic/timeWindows";
 
 const WEEKDAYS = [
   { day: "0", key: "sunday", fallback: "Domingo" },
@@ -62,6 +62,40 @@ function Switch({
     >
       <span />
     </button>
+  );
+}
+
+/** A time of the quiet period, "HH:mm" as typed; saved once whole (or cleared). */
+function QuietTime({
+  label,
+  value,
+  onSave,
+}: {
+  label: string;
+  value: string | null;
+  onSave: (time: string | null) => void;
+}) {
+  const [text, setText] = useState(value ?? "");
+  useEffect(() => setText(value ?? ""), [value]);
+  const valid = text === "" || minutesOf(text) !== null;
+  return (
+    <label className="pref-field">
+      <span>{label}</span>
+      <input
+        type="text"
+        inputMode="numeric"
+        placeholder="HH:mm"
+        maxLength={5}
+        value={text}
+        aria-invalid={!valid}
+        onChange={(event) => {
+          const next = event.target.value;
+          setText(next);
+          if (next === "") onSave(null);
+          else if (minutesOf(next) !== null) onSave(next);
+        }}
+      />
+    </label>
   );
 }
 
@@ -264,7 +298,7 @@ export default function NotificationPreferencesPage() {
                   }
                 }}
               />
-              <button type="button" onClick={addTime}>
+              <button type="button" className="pref-button" onClick={addTime}>
                 {t("add_time")}
               </button>
             </div>
@@ -308,22 +342,16 @@ export default function NotificationPreferencesPage() {
               />
             </div>
             <div className="pref-grid">
-              <label className="pref-field">
-                <span>{t("dnd_start_time")}</span>
-                <input
-                  type="time"
-                  value={form.dnd_start ?? ""}
-                  onChange={(event) => set("dnd_start", event.target.value || null)}
-                />
-              </label>
-              <label className="pref-field">
-                <span>{t("dnd_end_time")}</span>
-                <input
-                  type="time"
-                  value={form.dnd_end ?? ""}
-                  onChange={(event) => set("dnd_end", event.target.value || null)}
-                />
-              </label>
+              <QuietTime
+                label={t("dnd_start_time")}
+                value={form.dnd_start}
+                onSave={(time) => set("dnd_start", time)}
+              />
+              <QuietTime
+                label={t("dnd_end_time")}
+                value={form.dnd_end}
+                onSave={(time) => set("dnd_end", time)}
+              />
             </div>
             <p className="muted small">{t("dnd_time_hint")}</p>
             <h3>{t("dnd_days_label")}</h3>
