@@ -173,10 +173,11 @@ describe("preferences", () => {
       })
       .toEqual([true, 25, ["09:30"], "07:00"]);
     await page.reload();
-    await expect(page.getByLabel("Tarefas atribuídas a mim").isChecked()).resolves.toBe(true);
-    await expect(page.getByLabel("Itens por e-mail").inputValue()).resolves.toBe("25");
+    // The form is refilled once the record arrives.
+    await expect.poll(() => page.getByLabel("Tarefas atribuídas a mim").isChecked()).toBe(true);
+    await expect.poll(() => page.getByLabel("Itens por e-mail").inputValue()).toBe("25");
     await page.locator(".pref-chips li", { hasText: "09:30" }).waitFor();
-    await expect(page.getByLabel("Fim").inputValue()).resolves.toBe("07:00");
+    await expect.poll(() => page.getByLabel("Fim").inputValue()).toBe("07:00");
     await page.screenshot({ path: join(SHOTS, "notifications-preferences.png") });
     await page.locator(".pref-days").scrollIntoViewIfNeeded();
     await page.screenshot({ path: join(SHOTS, "notifications-preferences-schedule.png") });
