@@ -165,6 +165,7 @@ function BoardColumnView(props: BoardColumnProps) {
               columnKey={columnKey}
               columnColour={colour}
               canDrag={props.canEdit}
+              active={dragging}
               draggedId={props.draggedId}
               dropLine={props.dropLine}
               scrollRef={scroller}

@@ -3,7 +3,7 @@
 // draws only the visible ones (and 5 more above and below).
 import { useDraggable, useDroppable } from "@dnd-kit/core";
 import { useVirtualizer } from "@tanstack/react-virtual";
-import { memo, useCallback, type RefObject } from "react";
+import { memo, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { itemCardId } from "../../../core/work/boardCache";
 import type { CardPivot } from "../../../core/work/types";
@@ -20,22 +20,34 @@ function useTarget(target: DropTarget, disabled = false) {
   return useDroppable({ id: targetId(target), data, disabled });
 }
 
+/** A drop target over its parent, present only while a card is dragged. */
+function TargetArea({ target, className }: { target: DropTarget; className: string }) {
+  const { setNodeRef } = useTarget(target);
+  return <div ref={setNodeRef} className={className} />;
+}
+
+// Drop targets exist only while a card is dragged: registering hundreds of them with the drag
+// context on every scroll would redraw every row each time.
 function Gap({
   columnKey,
   index,
   line,
+  active,
   bottom = false,
 }: {
   columnKey: string;
   index: number;
   line: boolean;
+  active: boolean;
   bottom?: boolean;
 }) {
-  const { setNodeRef } = useTarget(
-    bottom ? { type: "bottom", columnKey } : { type: "gap", columnKey, index },
-  );
+  const className = `drop-gap${line ? " line" : ""}${bottom ? " bottom" : ""}`;
+  if (!active) return <div className={className} />;
   return (
-    <div ref={setNodeRef} className={`drop-gap${line ? " line" : ""}${bottom ? " bottom" : ""}`} />
+    <TargetArea
+      target={bottom ? { type: "bottom", columnKey } : { type: "gap", columnKey, index }}
+      className={className}
+    />
   );
 }
 
@@ -45,6 +57,8 @@ interface RowProps {
   columnKey: string;
   columnColour: string;
   canDrag: boolean;
+  /** A card is being dragged somewhere on the board. */
+  active: boolean;
   /** A drop line is drawn in the gap above this card. */
   lineAbove: boolean;
   onOpen: (item: CardPivot, tab?: CardTab) => void;
@@ -58,6 +72,7 @@ const CardRow = memo(function CardRow({
   columnKey,
   columnColour,
   canDrag,
+  active,
   lineAbove,
   onOpen,
   onHover,
@@ -67,21 +82,11 @@ const CardRow = memo(function CardRow({
   const temporary = typeof item.card?.uuid === "string" && item.card.uuid.startsWith("temp-");
   const data: CardDragData = { kind: "card", item, columnKey, index };
   const drag = useDraggable({ id: cardDragId(cardId), data, disabled: !canDrag || temporary });
-  const drop = useTarget({ type: "card", columnKey, cardId });
-  const { setNodeRef: setDragRef } = drag;
-  const { setNodeRef: setDropRef } = drop;
-  const setRef = useCallback(
-    (node: HTMLElement | null) => {
-      setDragRef(node);
-      setDropRef(node);
-    },
-    [setDragRef, setDropRef],
-  );
   return (
     <>
-      <Gap columnKey={columnKey} index={index} line={lineAbove} />
+      <Gap columnKey={columnKey} index={index} line={lineAbove} active={active} />
       <div
-        ref={setRef}
+        ref={drag.setNodeRef}
         className="card-slot"
         {...drag.attributes}
         {...drag.listeners}
@@ -106,6 +111,8 @@ export interface CardListProps {
   columnKey: string;
   columnColour: string;
   canDrag: boolean;
+  /** A card is being dragged somewhere on the board. */
+  active: boolean;
   /** The card being dragged, when it is one of this column's. */
   draggedId: string | null;
   /** Where a drop would land in this column (index among the cards without the dragged one). */
@@ -156,13 +163,20 @@ export function CardList(props: CardListProps) {
           columnKey={columnKey}
           columnColour={props.columnColour}
           canDrag={props.canDrag}
+          active={props.active}
           lineAbove={line === index}
           onOpen={props.onOpen}
           onHover={props.onHover}
           onLeave={props.onLeave}
         />
       ))}
-      <Gap columnKey={columnKey} index={items.length} line={line === items.length} bottom />
+      <Gap
+        columnKey={columnKey}
+        index={items.length}
+        line={line === items.length}
+        active={props.active}
+        bottom
+      />
     </div>
   );
 }
@@ -197,13 +211,20 @@ function VirtualRows(props: CardListProps & { line: number }) {
               columnKey={columnKey}
               columnColour={props.columnColour}
               canDrag={props.canDrag}
+              active={props.active}
               lineAbove={line === row.index}
               onOpen={props.onOpen}
               onHover={props.onHover}
               onLeave={props.onLeave}
             />
             {row.index === items.length - 1 && (
-              <Gap columnKey={columnKey} index={items.length} line={line === items.length} bottom />
+              <Gap
+                columnKey={columnKey}
+                index={items.length}
+                line={line === items.length}
+                active={props.active}
+                bottom
+              />
             )}
           </div>
         );
