@@ -41,15 +41,7 @@ wrk.headers["Authorization"] = "Bearer $TOKEN"
 wrk.headers["X-Enterprise-Id"] = "$ENTERPRISE_UUID"
 LUA
 
-summary() {  # label, wrk output
-  local label=$1 out=$2
-  local rps p50 p99 errors
-  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
-  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
-  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  errors=$(awk '/Non-2xx|Socket errors/ {print}' <<<"$out" | tr '\n' ' ')
-  printf '%-52s %10s req/s   p50 %-9s p99 %-9s %s\n' "$label" "$rps" "$p50" "$p99" "$errors"
-}
+source bench/wrk_summary.sh
 
 run() {  # label, path
   local out

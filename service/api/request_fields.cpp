@@ -79,4 +79,20 @@ bool is_uuid_text(std::string_view text) {
   return true;
 }
 
+std::optional<std::int64_t> index_field(const nlohmann::json& body, const char* name) {
+  const auto it = body.find(name);
+  if (it == body.end()) return std::nullopt;
+  if (it->is_number_integer()) {
+    const auto value = it->get<std::int64_t>();
+    return value >= 0 ? std::optional(value) : std::nullopt;
+  }
+  if (it->is_string()) {
+    const std::string text = trimmed(it->get<std::string>());
+    if (text == "0") return 0;
+    const std::int64_t value = parse_id(text);
+    if (value > 0) return value;
+  }
+  return std::nullopt;
+}
+
 }  // namespace vorn::api

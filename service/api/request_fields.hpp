@@ -20,6 +20,9 @@ std::int64_t id_field(const nlohmann::json& body, const char* name);
 // An id that may be left out: nothing when absent, null, empty or the text "null"; else as
 // id_field (0 when unusable).
 std::optional<std::int64_t> nullable_id_field(const nlohmann::json& body, const char* name);
+// A 0-based index given as a whole number or a text of digits; nothing when absent, negative or
+// unusable.
+std::optional<std::int64_t> index_field(const nlohmann::json& body, const char* name);
 // A 0/1 flag given as a number, a boolean or a digit text; nothing when absent or unusable.
 std::optional<bool> flag_field(const nlohmann::json& body, const char* name);
 // "#" and 3, 6 or 8 hexadecimal digits.

@@ -18,23 +18,6 @@ namespace {
 
 using nlohmann::json;
 
-// A 0-based index given as a whole number or a text of digits; nothing for anything else.
-std::optional<std::int64_t> index_field(const json& body, const char* name) {
-  const auto it = body.find(name);
-  if (it == body.end()) return std::nullopt;
-  if (it->is_number_integer()) {
-    const auto value = it->get<std::int64_t>();
-    return value >= 0 ? std::optional(value) : std::nullopt;
-  }
-  if (it->is_string()) {
-    const std::string text = trimmed(it->get<std::string>());
-    if (text == "0") return 0;
-    const std::int64_t value = parse_id(text);
-    if (value > 0) return value;
-  }
-  return std::nullopt;
-}
-
 json position_json(std::int64_t pipeline_id, std::int64_t position) {
   return {{"pipeline_id", pipeline_id}, {"position", position}};
 }

@@ -26,18 +26,20 @@ std::string invalid(const Texts& t, std::string_view field) {
 }
 
 // The column of the path and the caller's access to its environment: 404 for an unknown column
-// or one in the trash, then the environment's own checks.
+// or one in the trash, then the environment's own checks and the right the request needs.
 struct ColumnAccess {
   store::Pipeline column;
   EnvironmentAccess environment;
 };
 ColumnAccess column_named(store::Connection& db, const store::User& user,
-                          const http::Request& request, const Texts& t) {
+                          const http::Request& request, const Texts& t,
+                          store::EnvironmentRole minimum) {
   const std::int64_t id = parse_id(request.param("pipeline"));
   auto column = id > 0 ? store::PipelineRepository(db).by_id(id) : std::nullopt;
   if (!column || column->deleted_at) throw http::HttpError(404, t(texts::kNotFound));
   EnvironmentAccess access = require_environment(
       db, user, request, store::EnvironmentRepository(db).by_id(column->environment_id));
+  require_right(access, minimum, user);
   return {std::move(*column), std::move(access)};
 }
 
@@ -58,6 +60,17 @@ void announce(ServiceContext& ctx, const http::Request& request, const store::Pi
   events.add(environment_channel(column.enterprise_id, column.environment_id), event,
              std::move(data), actor_id);
   events.publish();
+}
+
+// The column as it now is, announced to the environment's other windows.
+http::Response changed_reply(ServiceContext& ctx, const http::Request& request,
+                             store::Connection& db, std::int64_t id, const store::User& user,
+                             const std::string& message) {
+  const store::Pipeline column =
+      store::required(store::PipelineRepository(db).by_id(id), "the column");
+  announce(ctx, request, column, "pipeline.updated", {{"pipeline", pipeline_json(column)}},
+           user.id);
+  return http::Response::json({{"pipeline", pipeline_json(column)}, {"message", message}});
 }
 
 json columns_json(store::Connection& db, std::int64_t environment_id, bool with_counts) {
@@ -130,8 +143,8 @@ http::Response update(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  ColumnAccess c = column_named(*db, user, request, t);
-  require_right(c.environment, store::EnvironmentRole::kCompleteAccess, user);
+  const ColumnAccess c =
+      column_named(*db, user, request, t, store::EnvironmentRole::kCompleteAccess);
   http::ValidationErrors errors;
   check_owner_ids(body, c.column, t, errors);
   std::string name = c.column.name;
@@ -156,13 +169,8 @@ http::Response update(ServiceContext& ctx, http::Request& request) {
     photo = text.empty() ? std::nullopt : std::optional(text);
   }
   errors.throw_if_any();
-  store::PipelineRepository pipelines(*db);
-  pipelines.update(c.column.id, name, color, photo);
-  const store::Pipeline updated = store::required(pipelines.by_id(c.column.id), "the column");
-  announce(ctx, request, updated, "pipeline.updated", {{"pipeline", pipeline_json(updated)}},
-           user.id);
-  return http::Response::json(
-      {{"pipeline", pipeline_json(updated)}, {"message", t(texts::kUpdated)}});
+  store::PipelineRepository(*db).update(c.column.id, name, color, photo);
+  return changed_reply(ctx, request, *db, c.column.id, user, t(texts::kUpdated));
 }
 
 // Moves the column to `sort`, a 0-based index among all columns of the environment, hidden ones
@@ -172,19 +180,11 @@ http::Response reorder(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  ColumnAccess c = column_named(*db, user, request, t);
-  require_right(c.environment, store::EnvironmentRole::kCompleteAccess, user);
+  const ColumnAccess c =
+      column_named(*db, user, request, t, store::EnvironmentRole::kCompleteAccess);
   http::ValidationErrors errors;
   check_owner_ids(body, c.column, t, errors);
-  std::optional<std::int64_t> index;
-  if (const auto it = body.find("sort"); it != body.end()) {
-    if (it->is_number_integer() && it->get<std::int64_t>() >= 0) index = it->get<std::int64_t>();
-    if (it->is_string()) {
-      const std::string text = trimmed(it->get<std::string>());
-      if (text == "0") index = 0;
-      if (parse_id(text) > 0) index = parse_id(text);
-    }
-  }
+  const auto index = index_field(body, "sort");
   if (!index) errors.add("sort", invalid(t, "sort"));
   errors.throw_if_any();
   {
@@ -205,21 +205,17 @@ http::Response hide(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  ColumnAccess c = column_named(*db, user, request, t);
-  require_right(c.environment, store::EnvironmentRole::kCompleteAccess, user);
+  const ColumnAccess c =
+      column_named(*db, user, request, t, store::EnvironmentRole::kCompleteAccess);
   const auto hidden = flag_field(body, "hide");
   if (!hidden) {
     http::ValidationErrors errors;
     errors.add("hide", invalid(t, "hide"));
     errors.throw_if_any();
   }
-  store::PipelineRepository pipelines(*db);
-  pipelines.set_hidden(c.column.id, *hidden);
-  const store::Pipeline updated = store::required(pipelines.by_id(c.column.id), "the column");
-  announce(ctx, request, updated, "pipeline.updated", {{"pipeline", pipeline_json(updated)}},
-           user.id);
-  return http::Response::json({{"pipeline", pipeline_json(updated)},
-                               {"message", t(*hidden ? texts::kHidden : texts::kShown)}});
+  store::PipelineRepository(*db).set_hidden(c.column.id, *hidden);
+  return changed_reply(ctx, request, *db, c.column.id, user,
+                       t(*hidden ? texts::kHidden : texts::kShown));
 }
 
 // Puts the column in the trash. A column that still holds cards is refused (422): its cards are
@@ -228,8 +224,8 @@ http::Response remove(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  ColumnAccess c = column_named(*db, user, request, t);
-  require_right(c.environment, store::EnvironmentRole::kCompleteAccess, user);
+  const ColumnAccess c =
+      column_named(*db, user, request, t, store::EnvironmentRole::kCompleteAccess);
   {
     store::Transaction tx(*db);
     const std::int64_t held = store::ColumnCards(*db, {}).count(c.column.id);
