@@ -6,6 +6,7 @@
 #include "api/cards/card_replies.hpp"
 #include "api/cards/card_routes.hpp"
 #include "api/cards/card_texts.hpp"
+#include "api/notifications/card_notices.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/card_history.hpp"
@@ -51,7 +52,10 @@ store::Card write_card(store::Connection& db, LiveEvents& events, const store::N
                        const std::vector<std::int64_t>& responsables) {
   store::CardRepository cards(db);
   const store::Card card = cards.create(input);
-  for (const std::int64_t id : responsables) cards.add_responsible(card.id, id);
+  for (const std::int64_t id : responsables) {
+    cards.add_responsible(card.id, id);
+    notify_card_assigned(db, events, card.enterprise_id, card.id, id, input.user_id);
+  }
   append_history(db, events,
                  {.card_id = card.id,
                   .user_id = input.user_id,

@@ -4,6 +4,7 @@
 #include "api/cards/card_replies.hpp"
 #include "api/cards/card_routes.hpp"
 #include "api/cards/card_texts.hpp"
+#include "api/notifications/card_notices.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/card_history.hpp"
@@ -55,6 +56,7 @@ void change_responsibles(store::Connection& db, LiveEvents& events, std::int64_t
     if (std::find(current.begin(), current.end(), id) != current.end()) continue;
     cards.add_responsible(card.id, id);
     line("add", id);
+    notify_card_assigned(db, events, card.enterprise_id, card.id, id, actor_id);
   }
   const auto pivots = cards.pivots_of(card.id);
   card_event(db, events, card, "card.updated",

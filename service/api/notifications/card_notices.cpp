@@ -3,12 +3,26 @@
 #include <set>
 
 #include "api/notifications/notify.hpp"
+#include "store/cards.hpp"
 
 // Drafts are written with designated initializers that leave defaulted members out; GCC 12
 // warns about that even though every member has a default.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace vorn::api {
+
+void notify_card_assigned(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
+                          std::int64_t card_id, std::int64_t assignee_id, std::int64_t actor_id) {
+  const auto pivots = store::CardRepository(db).pivots_of(card_id);
+  notify(db, live,
+         {.user_id = assignee_id,
+          .actor_id = actor_id,
+          .enterprise_id = enterprise_id,
+          .type = "responsable_card",
+          .card_id = card_id,
+          .environment_id =
+              pivots.empty() ? std::nullopt : std::optional(pivots.front().environment_id)});
+}
 
 void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
                           std::int64_t card_id, std::int64_t environment_id, std::int64_t author_id,

@@ -9,6 +9,11 @@
 
 namespace vorn::api {
 
+// "responsable_card" to a member made responsible for a card by someone else (the card's
+// environment is where it was first placed).
+void notify_card_assigned(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
+                          std::int64_t card_id, std::int64_t assignee_id, std::int64_t actor_id);
+
 enum class MentionPlace {
   kComment,      // "comment_mention"
   kDescription,  // "card_mention"

@@ -268,6 +268,39 @@ TEST_F(NotificationsTest, NotifySkipsTheActorOutsidersAndASwitchedOffMaster) {
   EXPECT_FALSE(api::notify(*db, live, draft(ids["member"], ids["owner"])));
 }
 
+TEST_F(NotificationsTest, AssigningACardTellsTheNewResponsibleButNotTheActor) {
+  std::int64_t card_id = 0;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query(
+        "SELECT c.id FROM cards c JOIN card_pivots p ON p.card_id = c.id WHERE c.id NOT IN "
+        "(SELECT card_id FROM card_responsibles WHERE user_id IN (?, ?)) ORDER BY c.id LIMIT 1",
+        ids["member"], ids["owner"]);
+    ASSERT_TRUE(q->step());
+    card_id = q->int64(0);
+  }
+  struct Case {
+    const char* who;
+    std::int64_t member_added;
+    std::int64_t owner_added;
+  };
+  for (const Case& c : {Case{"member", 1, 0}, Case{"owner", 0, 0}}) {
+    SCOPED_TRACE(c.who);
+    const auto member_before = count_of("member", "responsable_card");
+    const auto owner_before = count_of("owner", "responsable_card");
+    const Reply r = as("owner", "POST", "/api/responsablecard",
+                       {{"card_id", card_id}, {"user_id", ids[c.who]}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+    EXPECT_EQ(count_of("member", "responsable_card"), member_before + c.member_added);
+    EXPECT_EQ(count_of("owner", "responsable_card"), owner_before + c.owner_added);
+  }
+  const json newest = list("member")["data"][0];
+  EXPECT_EQ(newest["card_id"], card_id);
+  EXPECT_NE(
+      newest["context"]["route"].get<std::string>().find(newest["card"]["uuid"].get<std::string>()),
+      std::string::npos);
+}
+
 TEST_F(NotificationsTest, CardMentionsTellEachMentionedMemberOnceButNotTheAuthor) {
   std::int64_t card_id = 0;
   std::int64_t environment_id = 0;
