@@ -1,5 +1,5 @@
-// Requests of the board: further pages of a column, the column requests, the card move, the
-// minimal card creation of a column's form, the tag and field lists of the filters.
+// Requests of the board: further pages of a column, the column requests, the card move and the
+// tags of the filters.
 import { api } from "../../../core/api/client";
 import { bodyOf } from "../../../core/api/request";
 import { readColumnPage, readPipeline, type ColumnPage } from "../../../core/work/board";
@@ -9,7 +9,7 @@ import {
   type ColumnPageParam,
 } from "../../../core/work/boardView";
 import type { Pipeline } from "../../../core/work/types";
-import { field, isRecord, readId } from "../../../core/work/values";
+import { field, readId } from "../../../core/work/values";
 
 const path = (template: string, id: number | string) =>
   template.replace("{id}", encodeURIComponent(String(id)));
@@ -101,41 +101,6 @@ export function moveCardRequest(move: {
       card_pivots_id: move.cardPivotId,
     }),
   );
-}
-
-export interface CreatedCard {
-  card_id: number | null;
-  card_pivot_id: number | null;
-  id: number | null;
-  uuid: string | null;
-}
-
-/** The minimal creation of a column's form: a title in a column, at its top or bottom. */
-export async function createColumnCard(card: {
-  title: string;
-  pipelineId: number;
-  environmentId: number;
-  userId: number;
-  top: boolean;
-}): Promise<CreatedCard> {
-  const body = await bodyOf(
-    api.post<unknown>("/card", {
-      title: card.title,
-      pipeline_id: card.pipelineId,
-      environment_id: card.environmentId,
-      user_id: card.userId,
-      top: card.top,
-    }),
-  );
-  const inner = field(body, "card");
-  const nested = isRecord(field(inner, "card")) ? field(inner, "card") : inner;
-  const uuid = field(nested, "uuid") ?? field(inner, "uuid");
-  return {
-    card_id: readId(field(body, "card_id")) ?? readId(field(nested, "id")),
-    card_pivot_id: readId(field(body, "card_pivot_id")) ?? readId(field(inner, "card_pivot_id")),
-    id: readId(field(nested, "id")) ?? readId(field(inner, "id")),
-    uuid: typeof uuid === "string" ? uuid : null,
-  };
 }
 
 export interface TagOption {

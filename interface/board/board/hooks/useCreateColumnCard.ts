@@ -11,9 +11,10 @@ import {
   restoreBoardEntries,
   saveBoardEntries,
 } from "../../../core/work/boardCacheStore";
+import { createCard } from "../../../core/work/cards/requests";
 import { temporaryCardIds } from "../../../core/work/temporaryIds";
 import type { CardPivot, Environment, Pipeline } from "../../../core/work/types";
-import { createColumnCard } from "../api/requests";
+import { field, readId } from "../../../core/work/values";
 
 export function temporaryCard(
   title: string,
@@ -66,22 +67,20 @@ export function useCreateColumnCard(environment: Environment, userId: number | n
         position: top ? 0 : null,
       });
       try {
-        const created = await createColumnCard({
+        const created = await createCard({
           title,
+          userId,
           pipelineId: pipeline.id,
           environmentId: environment.id,
-          userId,
           top,
         });
-        const cardId = created.card_id ?? created.id;
+        const cardId = created.cardId;
+        const pivotId = created.cardPivotId ?? readId(field(created.item, "card_pivot_id"));
         patchBoardCaches(queryClient, environment.id, {
           kind: "update",
           cardId: item.card_id,
-          fields: { id: created.id ?? cardId, uuid: created.uuid },
-          placement: {
-            card_id: cardId ?? item.card_id,
-            card_pivot_id: created.card_pivot_id ?? undefined,
-          },
+          fields: { id: cardId ?? item.card_id, uuid: created.uuid },
+          placement: { card_id: cardId ?? item.card_id, card_pivot_id: pivotId ?? undefined },
         });
         notify.success(t("task_created_successfully"));
       } catch {
