@@ -1,6 +1,7 @@
 // Notifications in Chromium against the real local service, two members in two browser
 // contexts: a chat mention from another member arrives live as a toast, a bell dot and a row of
-// the popover; mark all read clears the dot; a row is archived and found under the archived
+// the popover; mark all read clears the dot; a card assigned by another member arrives live and
+// its row opens the card; a row is archived and found under the archived
 // filter; saved preferences survive a reload. Screenshots of the popover, the inbox panel and the
 // preferences page go to build/screenshots.
 import { mkdirSync } from "node:fs";
@@ -146,6 +147,41 @@ describe("notifications between two windows", () => {
       .locator(".notification-open")
       .click();
     await member.waitForURL(/\/chat\/\d+\/messages$/);
+  });
+});
+
+describe("a card assigned by another member", () => {
+  it("arrives live with the toast and the dot, and its row opens the card", async () => {
+    const member = await openWindow(MEMBER);
+    const { body } = await api<{ card: { data: Array<{ id: number; uuid: string }> } }>(
+      OWNER,
+      `/card/all-card/${enterprise.id}?page=1`,
+    );
+    const card = body.card.data[0];
+    for (let attempt = 0; ; attempt++) {
+      await api(OWNER, `/responsablecard/${card.id}/user/${accounts[MEMBER].id}`, {
+        method: "DELETE",
+      });
+      const added = await api(OWNER, "/responsablecard", {
+        method: "POST",
+        body: { card_id: card.id, user_id: accounts[MEMBER].id },
+      });
+      expect(added.status).toBe(200);
+      try {
+        await dot(member).waitFor({ timeout: 3_000 });
+        break;
+      } catch (failure) {
+        if (attempt === 5) throw failure;
+      }
+    }
+    await member.getByText("Responsável atribuído").first().waitFor();
+    await bell(member).click();
+    await popover(member)
+      .locator(".notification-row.unread", { hasText: "definiu você como responsável" })
+      .first()
+      .locator(".notification-open")
+      .click();
+    await member.waitForURL(new RegExp(`/t/${card.uuid}/k$`));
   });
 });
 
