@@ -23,12 +23,25 @@ std::optional<std::string> BoardReplies::find(const std::string& key, std::uint6
 
 void BoardReplies::keep(std::string key, std::uint64_t generation, std::string body) {
   std::lock_guard lock(mutex_);
-  // Stale entries go first; a full table of current ones starts over.
-  if (entries_.size() >= kMaxEntries) {
-    std::erase_if(entries_, [&](const auto& e) { return e.second.generation != generation; });
-    if (entries_.size() >= kMaxEntries) entries_.clear();
+  if (body.size() > kMaxBytes / 4) return;
+  if (const auto it = entries_.find(key); it != entries_.end()) {
+    bytes_ -= it->second.body.size();
+    entries_.erase(it);
   }
-  entries_.insert_or_assign(std::move(key), Entry{generation, std::move(body)});
+  // Stale entries go first; a full table of current ones starts over.
+  if (entries_.size() >= kMaxEntries || bytes_ + body.size() > kMaxBytes) {
+    std::erase_if(entries_, [&](const auto& e) {
+      if (e.second.generation == generation) return false;
+      bytes_ -= e.second.body.size();
+      return true;
+    });
+    if (entries_.size() >= kMaxEntries || bytes_ + body.size() > kMaxBytes) {
+      entries_.clear();
+      bytes_ = 0;
+    }
+  }
+  bytes_ += body.size();
+  entries_.emplace(std::move(key), Entry{generation, std::move(body)});
 }
 
 BoardReplies& board_replies() {

@@ -28,8 +28,10 @@ class BoardReplies {
     std::string body;
   };
   static constexpr std::size_t kMaxEntries = 512;
+  static constexpr std::size_t kMaxBytes = 16 << 20;  // of kept bodies
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
+  std::size_t bytes_ = 0;
 };
 
 BoardReplies& board_replies();

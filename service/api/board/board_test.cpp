@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "api/board/board_replies.hpp"
 #include "app/application_fixture.hpp"
 #include "push/recording_subscriber.hpp"
 #include "store/cards.hpp"
@@ -777,6 +778,22 @@ TEST_F(BoardTest, EveryRequestChecksItsRight) {
       EXPECT_EQ(r.status, c.expected.at(who)) << r.raw.body;
     }
   }
+}
+
+TEST(BoardReplies, AReplyIsKeptOnlyForTheGenerationItWasMadeAt) {
+  api::BoardReplies replies;
+  replies.keep("a", 7, "{\"x\":1}");
+  EXPECT_EQ(replies.find("a", 7), "{\"x\":1}");
+  EXPECT_EQ(replies.find("a", 8), std::nullopt);  // something was written since
+  EXPECT_EQ(replies.find("b", 7), std::nullopt);
+  replies.keep("a", 8, "{\"x\":2}");
+  EXPECT_EQ(replies.find("a", 8), "{\"x\":2}");
+  // A reply too large to keep is made every time.
+  replies.keep("big", 8, std::string(8 << 20, ' '));
+  EXPECT_EQ(replies.find("big", 8), std::nullopt);
+  // Many current replies: the table starts over rather than grow without end.
+  for (int i = 0; i < 600; ++i) replies.keep("k" + std::to_string(i), 8, "{}");
+  EXPECT_EQ(replies.find("k599", 8), "{}");
 }
 
 }  // namespace
