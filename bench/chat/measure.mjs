@@ -149,12 +149,23 @@ try {
       if (i > 30) throw new Error("the receiving window never joined the conversation");
     }
   }
+  // The send starts when the sender's page receives Enter (the time the driver takes to deliver
+  // the key is not the product's); both windows read the same clock.
+  await sender.evaluate(() => {
+    document.addEventListener(
+      "keydown",
+      (event) => {
+        if (event.key === "Enter") window.benchPressed = Date.now();
+      },
+      true,
+    );
+  });
   const box = sender.locator("textarea.chat-input");
   const latencies = [];
   for (let i = 0; i < SENDS; i++) {
     await box.fill(`bench-${i}`);
-    const sent = Date.now();
     await box.press("Enter");
+    const sent = await sender.evaluate(() => window.benchPressed);
     await receiver.waitForFunction((n) => n in window.benchShown, String(i), {
       polling: "raf",
       timeout: 10_000,

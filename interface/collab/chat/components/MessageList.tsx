@@ -167,7 +167,9 @@ function useGroupVisibility(
   return observer;
 }
 
-export function MessageList(props: Props) {
+// The page around the list changes for reasons of its own (typing, the registry, the composer);
+// the list is drawn again only when one of its props changes.
+export const MessageList = memo(function MessageList(props: Props) {
   const { t } = useTranslation();
   const { messages, initialUnread, chatId } = props;
   const scroller = useRef<HTMLDivElement>(null);
@@ -284,4 +286,4 @@ export function MessageList(props: Props) {
       ))}
     </div>
   );
-}
+});

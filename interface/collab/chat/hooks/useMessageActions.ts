@@ -1,6 +1,6 @@
 // Optimistic message actions: send, edit, delete and react, each rolled back on failure.
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useState } from "react";
+import { startTransition, useCallback, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { ServiceError } from "../../../core/api/errors";
 import { notify } from "../../../core/shell/toast";
@@ -37,6 +37,15 @@ export function useMessageActions(
         name: file.name,
         size: file.size,
       }));
+      // The request leaves first; the optimistic copy and the page's own updates follow
+      // without holding it up.
+      const request = sendMessage(chatId, {
+        text: outgoing.text,
+        files: outgoing.files,
+        mentions,
+        parentId: typeof parent?.id === "number" ? parent.id : null,
+        onProgress: outgoing.files.length ? setProgress : undefined,
+      });
       cache().append({
         id: tempId,
         author: { id: user.id, name: user.name ?? "", email: user.email ?? null },
@@ -53,17 +62,13 @@ export function useMessageActions(
         sent_at: new Date().toISOString(),
         _pending: true,
       });
-      onSent();
-      setSending(true);
-      if (outgoing.files.length) setProgress(0);
+      startTransition(() => {
+        onSent();
+        setSending(true);
+        if (outgoing.files.length) setProgress(0);
+      });
       try {
-        const stored = await sendMessage(chatId, {
-          text: outgoing.text,
-          files: outgoing.files,
-          mentions,
-          parentId: typeof parent?.id === "number" ? parent.id : null,
-          onProgress: outgoing.files.length ? setProgress : undefined,
-        });
+        const stored = await request;
         cache().confirm(tempId, stored);
       } catch {
         cache().remove(tempId);

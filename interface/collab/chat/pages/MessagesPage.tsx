@@ -65,6 +65,8 @@ export default function MessagesPage() {
   const [dragging, setDragging] = useState(false);
   const userId = user?.id ?? 0;
   const toEnd = useCallback(() => setScrollSignal((n) => n + 1), []);
+  const fetchOlder = pages.fetchNextPage;
+  const loadOlder = useCallback(() => void fetchOlder(), [fetchOlder]);
   const isDirect = chat?.kind === "direct";
   const actions = useMessageActions(chatId ?? 0, isDirect, user ?? { id: 0 }, toEnd);
 
@@ -205,7 +207,7 @@ export default function MessagesPage() {
         initialUnread={initialUnread.current.chatId === chatId ? initialUnread.current.value : null}
         hasOlder={Boolean(pages.hasNextPage)}
         loadingOlder={pages.isFetchingNextPage}
-        loadOlder={() => void pages.fetchNextPage()}
+        loadOlder={loadOlder}
         onGroupSeen={marker.seen}
         userId={userId}
         userName={user?.name ?? ""}
@@ -213,7 +215,7 @@ export default function MessagesPage() {
         editingId={editingId}
         actions={messageActions}
         scrollToEndSignal={scrollSignal}
-        empty={pages.isSuccess ? empty : null}
+        empty={pages.isSuccess && messages.length === 0 ? empty : null}
       />
       {blocked ? (
         <p className="chat-blocked muted">Apenas admins podem enviar mensagens neste canal</p>
