@@ -5,6 +5,7 @@ import { isOwnChange } from "../../../core/live/ownChange";
 import type { EventData } from "../../../core/live/handlerTable";
 import { useChatWS } from "../../../core/live/useLiveScope";
 import { chatKeys } from "../api/keys";
+import { fetchMessages } from "../api/requests";
 import type { Chat, Message, Participant, Reactions } from "../api/types";
 import { useChatContext } from "./ChatProvider";
 import { messageCache } from "./useMessages";
@@ -44,6 +45,17 @@ export function useChatChannel(
   };
 
   useChatWS(chat?.ws_channel?.name, {
+    // Messages stored between the first read of the page and the channel's joining came on no
+    // channel: the newest page is read once more and what is missing is appended.
+    "pusher:subscription_succeeded": () => {
+      if (chatId === null) return;
+      fetchMessages(chatId, 1)
+        .then((page) => {
+          const cache = messageCache(queryClient, chatId);
+          for (const message of page.data) cache.append(message);
+        })
+        .catch(() => undefined);
+    },
     "chat.message.sent": appended,
     "chat.system.event": appended,
     "chat.user.typing": (event) => {
