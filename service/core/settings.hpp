@@ -46,6 +46,8 @@ struct Settings {
   std::int64_t reset_lifetime = 3600;
   // How long a deleted organisation can still be restored by its owner.
   std::int64_t enterprise_restore_period = 30LL * 24 * 3600;
+  // How long an invitation to an organisation can be accepted.
+  std::int64_t invitation_lifetime = 7LL * 24 * 3600;
   bool fast_password_hashing = false;  // test runs only
   // Test runs only: link previews may read 127.0.0.1 on this port (0: never any loopback).
   std::uint16_t link_preview_test_port = 0;

@@ -131,6 +131,31 @@ CREATE TABLE mail_queue (
 CREATE INDEX mail_queue_due ON mail_queue(next_attempt_at);
 )sql"},
       {7, "notifications", notifications_schema()},
+      {8, "onboarding and invitations", R"sql(
+CREATE TABLE enterprise_onboarding (
+  enterprise_id INTEGER PRIMARY KEY REFERENCES enterprises(id) ON DELETE CASCADE,
+  update_enterprise TEXT NOT NULL DEFAULT 'pending',
+  invite_member TEXT NOT NULL DEFAULT 'pending',
+  create_environment TEXT NOT NULL DEFAULT 'pending',
+  updated_at INTEGER NOT NULL
+);
+CREATE TABLE invitations (
+  id INTEGER PRIMARY KEY,
+  uuid TEXT NOT NULL UNIQUE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  email TEXT NOT NULL,
+  role TEXT NOT NULL CHECK (role IN ('owner', 'manager', 'member')),
+  sender_id INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  status TEXT NOT NULL DEFAULT 'pending'
+    CHECK (status IN ('pending', 'cancelled', 'revoked', 'accepted')),
+  created_at INTEGER NOT NULL,
+  expires_at INTEGER NOT NULL,
+  accepted_by INTEGER REFERENCES users(id) ON DELETE SET NULL,
+  accepted_at INTEGER
+);
+CREATE INDEX invitations_enterprise ON invitations(enterprise_id, created_at);
+CREATE INDEX invitations_email ON invitations(email COLLATE NOCASE);
+)sql"},
   };
   return kMigrations;
 }

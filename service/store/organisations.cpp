@@ -92,6 +92,11 @@ Enterprise OrganisationRepository::create(const NewEnterprise& input) {
   return required(by_id(id), "the new organisation");
 }
 
+void OrganisationRepository::rename(std::int64_t id, const std::string& name) {
+  db_.run("UPDATE enterprises SET name = ?, icon_letter = ?, updated_at = ? WHERE id = ?", name,
+          first_letter(name), clock::now_seconds(), id);
+}
+
 std::optional<Enterprise> OrganisationRepository::by_id(std::int64_t id) {
   auto q = db_.query(std::string("SELECT ") + kColumns + " FROM enterprises e WHERE e.id = ?", id);
   if (!q->step()) return std::nullopt;

@@ -71,6 +71,8 @@ class OrganisationRepository {
   }
   // Every member of the organisation, owner included.
   std::vector<std::int64_t> member_ids(std::int64_t enterprise_id);
+  // A new name, and the avatar letter that follows from it.
+  void rename(std::int64_t id, const std::string& name);
   // Adds or changes a membership.
   void set_member(std::int64_t enterprise_id, std::int64_t user_id, Role role);
 
