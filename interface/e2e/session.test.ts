@@ -87,7 +87,7 @@ describe("session pages against the local service", () => {
       expect(user.email_verified_at).toBeTruthy();
 
       // A new account belongs to no organisation: it lands on onboarding, which offers sign-out.
-      expect(new URL(page.url()).pathname).toBe("/onboarding");
+      expect(new URL(page.url()).pathname).toMatch(/^\/onboarding/);
       const token = await stored(page, "token");
       await page.getByRole("button", { name: pt("logut_account") }).click();
       await page.waitForURL("**/login");

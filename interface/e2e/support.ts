@@ -58,7 +58,19 @@ const table: Record<string, unknown> = (() => {
 
 /** The Portuguese text of a key as the interface shows it: the key itself while it has none. */
 export function pt(key: string): string {
-  const text = table[key];
+  // Flat keys first; the grouped ones ("onboarding.next") by their path.
+  const text =
+    key in table
+      ? table[key]
+      : key
+          .split(".")
+          .reduce<unknown>(
+            (node, part) =>
+              node !== null && typeof node === "object"
+                ? (node as Record<string, unknown>)[part]
+                : undefined,
+            table,
+          );
   return typeof text === "string" ? text : key;
 }
 

@@ -20,8 +20,12 @@ const StartRedirect = lazy(() => import("./StartRedirect"));
 const OlderLinkRedirect = lazy(() => import("./OlderLinkRedirect"));
 const MainLayout = lazy(() => import("../layout/MainLayout"));
 const OrganisationHome = lazy(() => import("../layout/OrganisationHome"));
-// Stands in for the onboarding steps until they are built.
-const PendingOnboarding = lazy(() => import("../layout/PendingOnboarding"));
+const OnboardingPage = lazy(() => import("../../org/onboarding/pages/OnboardingPage"));
+const OnboardingCelebration = lazy(() =>
+  import("../../org/onboarding/components/OnboardingCelebration").then((m) => ({
+    default: m.OnboardingCelebration,
+  })),
+);
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
 const ManageEnterprisesPage = lazy(
   () => import("../../org/enterprise/pages/ManageEnterprisesPage"),
@@ -118,7 +122,7 @@ export function AppRoutes() {
         path="/onboarding/*"
         element={
           <RequireAuth>
-            <PendingOnboarding />
+            <OnboardingPage />
           </RequireAuth>
         }
       />
@@ -159,6 +163,7 @@ export function AppRoutes() {
           <GuardedByAll>
             <EnterpriseRoute>
               <MainLayout {...mainLayoutSlots} />
+              <OnboardingCelebration />
             </EnterpriseRoute>
           </GuardedByAll>
         }
