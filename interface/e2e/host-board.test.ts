@@ -2,32 +2,15 @@
 // card taken by the pointer from the board's first column and dropped on the second lands there,
 // and the service keeps it there.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
-  HostDriver,
-  isolatedHome,
-  startSessionBus,
-  waitFor,
-  type HostHome,
-  type SessionBus,
-} from "../../host/e2e/harness";
-import {
-  callApi,
-  DEFAULT_PORT,
-  signInByApi,
-  startService,
-  type RunningService,
-} from "../../e2e-support/service";
+  openDesktopWindow,
+  signInInWindow,
+  type DesktopWindow,
+} from "../../e2e-support/desktop-window";
+import { callApi, signInByApi } from "../../e2e-support/service";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
-
-const FILL = `
-  const [selector, value] = args;
-  const input = document.querySelector(selector);
-  if (!input) return false;
-  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  setter.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-  return true;`;
 
 // The centre of the first card of a column, and that card's id.
 const FIRST_CARD = `
@@ -51,24 +34,17 @@ interface Spot {
 }
 
 describe("the board in the desktop window", () => {
-  let service: RunningService;
-  let bus: SessionBus;
-  let home: HostHome;
+  let desktop: DesktopWindow;
+  let service: DesktopWindow["service"];
   let driver: HostDriver;
 
   beforeAll(async () => {
-    service = await startService({ seedDemo: true, port: DEFAULT_PORT });
-    bus = await startSessionBus();
-    home = isolatedHome(bus.address);
-    driver = await HostDriver.start(home);
-    await driver.launch();
+    desktop = await openDesktopWindow();
+    ({ service, driver } = desktop);
   });
 
   afterAll(async () => {
-    await driver?.stop();
-    bus?.stop();
-    home?.remove();
-    await service?.stop();
+    await desktop?.close();
   });
 
   it("drags a card to the next column", async () => {
@@ -85,9 +61,7 @@ describe("the board in the desktop window", () => {
     const produto = environments.body.environments.find((entry) => entry.name === "Produto");
     expect(produto).toBeDefined();
 
-    await waitFor(() => driver.run<boolean>(FILL, "#login-email", DEMO.email), "the e-mail field");
-    await driver.run<boolean>(FILL, "#login-password", DEMO.password);
-    await driver.execute(`document.querySelector('form button[type="submit"]').click()`);
+    await signInInWindow(driver, DEMO.email, DEMO.password);
     await waitFor(
       () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
       "the session",

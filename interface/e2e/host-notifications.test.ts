@@ -4,37 +4,19 @@
 // the notification's title and message.
 import { spawn, type ChildProcess } from "node:child_process";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
-  HostDriver,
-  isolatedHome,
-  startSessionBus,
-  waitFor,
-  type HostHome,
-  type SessionBus,
-} from "../../host/e2e/harness";
-import {
-  callApi,
-  DEFAULT_PORT,
-  signInByApi,
-  startService,
-  type RunningService,
-} from "../../e2e-support/service";
+  openDesktopWindow,
+  signInInWindow,
+  type DesktopWindow,
+} from "../../e2e-support/desktop-window";
+import { callApi, signInByApi } from "../../e2e-support/service";
 
 const MEMBER = { email: "membro@vorn.local", password: "vorn-demo-2026" };
 
-const FILL = `
-  const [selector, value] = args;
-  const input = document.querySelector(selector);
-  if (!input) return false;
-  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  setter.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-  return true;`;
-
 describe("native notifications in the desktop window", () => {
-  let service: RunningService;
-  let bus: SessionBus;
-  let home: HostHome;
+  let desktop: DesktopWindow;
+  let service: DesktopWindow["service"];
   let driver: HostDriver;
   let monitor: ChildProcess;
   let seen = "";
@@ -42,32 +24,28 @@ describe("native notifications in the desktop window", () => {
   const path = () => driver.execute<string>("return window.location.pathname");
 
   beforeAll(async () => {
-    service = await startService({ seedDemo: true, port: DEFAULT_PORT });
-    bus = await startSessionBus();
+    desktop = await openDesktopWindow();
+    ({ service, driver } = desktop);
     monitor = spawn(
       "dbus-monitor",
-      ["--address", bus.address, "interface='org.freedesktop.Notifications',member='Notify'"],
+      [
+        "--address",
+        desktop.bus.address,
+        "interface='org.freedesktop.Notifications',member='Notify'",
+      ],
       { stdio: ["ignore", "pipe", "ignore"] },
     );
     monitor.stdout?.on("data", (chunk) => (seen += String(chunk)));
-    home = isolatedHome(bus.address);
-    driver = await HostDriver.start(home);
-    await driver.launch();
   });
 
   afterAll(async () => {
     monitor?.kill("SIGTERM");
-    await driver?.stop();
-    bus?.stop();
-    home?.remove();
-    await service?.stop();
+    await desktop?.close();
   });
 
   it("a pushed mention reaches the notification service with its title and message", async () => {
     await waitFor(async () => (await path()) === "/login", "the sign-in page");
-    await waitFor(() => driver.run<boolean>(FILL, "#login-email", MEMBER.email), "the e-mail field");
-    await driver.run<boolean>(FILL, "#login-password", MEMBER.password);
-    await driver.execute(`document.querySelector('form button[type="submit"]').click()`);
+    await signInInWindow(driver, MEMBER.email, MEMBER.password);
     await waitFor(async () => /^\/c\/[^/]+$/.test(await path()), "the organisation's home");
 
     const owner = await signInByApi(service, "demo@vorn.local");

@@ -1,34 +1,18 @@
 // The sign-in path inside the real desktop window (WebKit, app://localhost) against the local
 // service: sign in with the demo account, land signed in, sign out.
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
-  HostDriver,
-  isolatedHome,
-  startSessionBus,
-  waitFor,
-  type HostHome,
-  type SessionBus,
-} from "../../host/e2e/harness";
-import { DEFAULT_PORT, startService, type RunningService } from "../../e2e-support/service";
+  openDesktopWindow,
+  signInInWindow,
+  type DesktopWindow,
+} from "../../e2e-support/desktop-window";
 import { pt } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 
-// React tracks input values itself; a script must go through the native setter and an input
-// event for the form state to see what was "typed".
-const FILL = `
-  const [selector, value] = args;
-  const input = document.querySelector(selector);
-  if (!input) return false;
-  const setter = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-  setter.call(input, value);
-  input.dispatchEvent(new Event("input", { bubbles: true }));
-  return true;`;
-
 describe("session in the desktop window", () => {
-  let service: RunningService;
-  let bus: SessionBus;
-  let home: HostHome;
+  let desktop: DesktopWindow;
   let driver: HostDriver;
 
   const path = () => driver.execute<string>("return window.location.pathname");
@@ -36,27 +20,19 @@ describe("session in the desktop window", () => {
     driver.execute<string | null>("return window.localStorage.getItem(arguments[0])", key);
 
   beforeAll(async () => {
-    service = await startService({ seedDemo: true, port: DEFAULT_PORT });
-    bus = await startSessionBus();
-    home = isolatedHome(bus.address);
-    driver = await HostDriver.start(home);
-    await driver.launch();
+    desktop = await openDesktopWindow();
+    ({ driver } = desktop);
   });
 
   afterAll(async () => {
-    await driver?.stop();
-    bus?.stop();
-    home?.remove();
-    await service?.stop();
+    await desktop?.close();
   });
 
   it("signs in with the demo account, lands signed in and signs out", async () => {
     // The window opens app://localhost/index.html; signed out, that leads to the sign-in page.
     await waitFor(async () => (await path()) === "/login", "the sign-in page");
     expect(await driver.execute<string>("return window.location.origin")).toBe("app://localhost");
-    await waitFor(() => driver.run<boolean>(FILL, "#login-email", DEMO.email), "the e-mail field");
-    await driver.run<boolean>(FILL, "#login-password", DEMO.password);
-    await driver.execute(`document.querySelector('form button[type="submit"]').click()`);
+    await signInInWindow(driver, DEMO.email, DEMO.password);
 
     await waitFor(async () => {
       const now = await path();
