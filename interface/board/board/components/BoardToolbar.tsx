@@ -1,6 +1,7 @@
 // The board's header: search (reaching the address 300 ms after the last keystroke), sort,
 // filters, the hidden columns and the new card button.
 import { useEffect, useRef, useState } from "react";
+import { useDismiss } from "../../../core/shell/useDismiss";
 import { useTranslation } from "react-i18next";
 import type { UserSummary } from "../../../core/work/types";
 import { PRIORITIES } from "../../../core/work/priority";
@@ -68,20 +69,7 @@ function Dropdown({
 }) {
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return undefined;
-    const close = (event: Event) => {
-      if (event instanceof KeyboardEvent && event.key !== "Escape") return;
-      if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    document.addEventListener("keydown", close);
-    return () => {
-      document.removeEventListener("mousedown", close);
-      document.removeEventListener("keydown", close);
-    };
-  }, [open]);
+  useDismiss(open, anchor, setOpen);
   return (
     <div className="toolbar-dropdown" ref={anchor}>
       <button

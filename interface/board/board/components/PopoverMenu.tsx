@@ -1,6 +1,7 @@
 // A small "⋯" menu: a list of entries under its button; closes on choice, outside click or
 // Escape. Clicks and pointer presses inside never reach a draggable card or column under it.
-import { useEffect, useRef, useState, type ReactNode } from "react";
+import { useRef, useState, type ReactNode } from "react";
+import { useDismiss } from "../../../core/shell/useDismiss";
 
 export interface PopoverMenuItem {
   label: string;
@@ -25,20 +26,7 @@ export function PopoverMenu({
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
 
-  useEffect(() => {
-    if (!open) return undefined;
-    const close = (event: Event) => {
-      if (event instanceof KeyboardEvent && event.key !== "Escape") return;
-      if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
-      setOpen(false);
-    };
-    document.addEventListener("mousedown", close);
-    document.addEventListener("keydown", close);
-    return () => {
-      document.removeEventListener("mousedown", close);
-      document.removeEventListener("keydown", close);
-    };
-  }, [open]);
+  useDismiss(open, anchor, setOpen);
 
   if (items.length === 0 && !children) return null;
   return (

@@ -1,6 +1,6 @@
 // A "⋯" button with a short list of actions; closes on choice, outside click or Escape.
 import { useRef, useState } from "react";
-import { useDismiss } from "../hooks/useDismiss";
+import { useDismiss } from "../../../core/shell/useDismiss";
 
 export interface MenuAction {
   label: string;

@@ -3,7 +3,7 @@
 import { useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { containsFolded } from "../../../core/work/values";
-import { useDismiss } from "../hooks/useDismiss";
+import { useDismiss } from "../../../core/shell/useDismiss";
 
 export function Popover({
   label,

@@ -1,7 +1,8 @@
 // The sidebar footer's organisation switcher and its menu (account, notifications, language,
 // workspaces, the user's organisations, organisation items for managers and owners, sign-out).
 import "./enterprise.css";
-import { useEffect, useRef, useState, type ReactNode, type UIEvent } from "react";
+import { useRef, useState, type ReactNode, type UIEvent } from "react";
+import { useDismiss } from "../../../core/shell/useDismiss";
 import { useTranslation } from "react-i18next";
 import { Link, useNavigate } from "react-router";
 import { SidebarLanguageMenu } from "../../../core/i18n/SidebarLanguageMenu";
@@ -67,21 +68,7 @@ export function EnterpriseSwitcher({ expanded }: { expanded: boolean }) {
   const root = useRef<HTMLDivElement>(null);
 
   // The menu closes on Escape and on a press anywhere outside it.
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (event: MouseEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKey = (event: KeyboardEvent) => {
-      if (event.key === "Escape") setOpen(false);
-    };
-    document.addEventListener("mousedown", onPress);
-    document.addEventListener("keydown", onKey);
-    return () => {
-      document.removeEventListener("mousedown", onPress);
-      document.removeEventListener("keydown", onKey);
-    };
-  }, [open]);
+  useDismiss(open, root, setOpen);
   const choicesDisabled = isEnterpriseLoading && !isManualEnterpriseSwitching;
   const userColour = typeof user?.color === "string" ? user.color : null;
   const uuid = enterprise?.uuid ?? "";
