@@ -1,6 +1,7 @@
 #include "store/database.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #include "store/migrations.hpp"
@@ -144,22 +145,54 @@ void Connection::fail(int code) const {
                       sqlite3_errmsg(db_));
 }
 
-Transaction::Transaction(Connection& connection) : connection_(connection) {
-  connection_.exec("BEGIN IMMEDIATE");
+namespace {
+
+std::timed_mutex& writers() {
+  static std::timed_mutex mutex;
+  return mutex;
+}
+
+// Whether the calling thread holds the writers' turn (a second transaction of the same thread,
+// on another connection, must not wait for itself).
+thread_local bool holds_turn = false;
+
+}  // namespace
+
+Transaction::Transaction(Connection& connection)
+    : connection_(connection), turn_(writers(), std::defer_lock) {
+  // Bounded like SQLite's own wait; past it, SQLite's busy handling decides as without the queue.
+  if (!holds_turn && turn_.try_lock_for(std::chrono::milliseconds(5000))) holds_turn = true;
+  try {
+    connection_.exec("BEGIN IMMEDIATE");
+  } catch (...) {
+    release();
+    throw;
+  }
 }
 
 Transaction::~Transaction() {
-  if (done_) return;
-  try {
-    connection_.exec("ROLLBACK");
-  } catch (...) {
-    // Nothing sensible to do: SQLite rolls back an open transaction when the connection closes.
+  if (!done_) {
+    try {
+      connection_.exec("ROLLBACK");
+    } catch (...) {
+      // Nothing sensible to do: SQLite rolls back an open transaction when the connection closes.
+    }
   }
+  release();
 }
 
 void Transaction::commit() {
   connection_.exec("COMMIT");
   done_ = true;
+  // The next writer's turn comes as soon as these changes are in, not when the caller is done
+  // building its reply.
+  release();
+}
+
+void Transaction::release() {
+  if (!turn_.owns_lock()) return;
+  turn_.unlock();
+  holds_turn = false;
 }
 
 namespace {

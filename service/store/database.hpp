@@ -115,6 +115,9 @@ class Connection {
 };
 
 // Writes that must land together: BEGIN IMMEDIATE now, ROLLBACK unless commit() ran.
+// Transactions of the process wait their turn in a queue of their own rather than in SQLite's
+// busy handler, whose sleeps (1, 2, 5, 10 ms and more) would add to every write that meets
+// another one.
 class Transaction {
  public:
   explicit Transaction(Connection& connection);
@@ -124,7 +127,9 @@ class Transaction {
   void commit();
 
  private:
+  void release();
   Connection& connection_;
+  std::unique_lock<std::timed_mutex> turn_;
   bool done_ = false;
 };
 

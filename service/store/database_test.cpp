@@ -7,6 +7,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "store/organisations.hpp"
 #include "store/users.hpp"
@@ -92,6 +94,49 @@ TEST_F(DatabaseTest, ARowMissingAfterItsInsertIsAnErrorNotACrash) {
   EXPECT_THROW(
       OrganisationRepository(*c).create({"Org", "", "", std::nullopt, "#fff", owner.id, true}),
       DatabaseError);
+}
+
+// Writers on several threads, each reading a counter and writing it back plus one inside its
+// transaction, some giving up half-way (rolled back): every committed one lands exactly once and
+// a rolled-back or failed one leaves the way free for the next.
+TEST_F(DatabaseTest, TransactionsOfManyThreadsLandOneAfterAnother) {
+  Database db(file, 4);
+  {
+    auto c = db.acquire();
+    c->exec("CREATE TABLE counter (n INTEGER NOT NULL)");
+    c->run("INSERT INTO counter (n) VALUES (0)");
+  }
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 50;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&db, t] {
+      for (int round = 0; round < kRounds; ++round) {
+        auto c = db.acquire();
+        Transaction tx(*c);
+        auto q = c->query("SELECT n FROM counter");
+        const std::int64_t n = q->step() ? q->int64(0) : -1;
+        q.reset();
+        c->run("UPDATE counter SET n = ?", n + 1);
+        if ((round + t) % 5 == 0) continue;  // rolled back
+        if ((round + t) % 7 == 0) {
+          EXPECT_THROW(c->exec("INSERT INTO missing_table VALUES (1)"), DatabaseError);
+          continue;
+        }
+        tx.commit();
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  int expected = 0;
+  for (int t = 0; t < kThreads; ++t) {
+    for (int round = 0; round < kRounds; ++round)
+      expected += ((round + t) % 5 != 0 && (round + t) % 7 != 0) ? 1 : 0;
+  }
+  auto c = db.acquire();
+  auto q = c->query("SELECT n FROM counter");
+  ASSERT_TRUE(q->step());
+  EXPECT_EQ(q->int64(0), expected);
 }
 
 }  // namespace
