@@ -17,6 +17,7 @@ import {
 } from "./sidebarNav";
 import { useAuth } from "../session/AuthProvider";
 import { isSidebarToggle, readSidebarExpanded, writeSidebarExpanded } from "../shell/sidebarState";
+import { useReservedRight } from "./reservedSpace";
 import { useNavMemoryTracking } from "./useNavMemoryTracking";
 
 export interface SidebarState {
@@ -63,6 +64,7 @@ export default function MainLayout({
   const active = activeSwitcherEntry(pathname);
   const [searchParams] = useSearchParams();
   const chatMode = isChatMode(pathname, searchParams);
+  const reservedRight = useReservedRight();
 
   useNavMemoryTracking(user?.id, enterprise?.id ?? null);
 
@@ -157,7 +159,8 @@ export default function MainLayout({
           <Suspense fallback={null}>{sidebarFooter?.({ expanded })}</Suspense>
         </div>
       </nav>
-      <div className="content-area">
+      {/* A panel pinned beside the pages (the notification inbox) keeps its room free. */}
+      <div className="content-area" style={reservedRight ? { marginRight: reservedRight } : undefined}>
         <Outlet />
       </div>
     </div>

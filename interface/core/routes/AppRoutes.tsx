@@ -80,6 +80,7 @@ const NotificationBell = lazy(() =>
 const NotificationPreferencesPage = lazy(
   () => import("../../collab/notifications/pages/NotificationPreferencesPage"),
 );
+const NotificationsPage = lazy(() => import("../../collab/notifications/pages/NotificationsPage"));
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
@@ -207,6 +208,7 @@ export function AppRoutes() {
           element={<Navigate to="../profile/profile-user?tab=idioma" relative="path" replace />}
         />
         <Route path="settings" element={<EnvironmentsPage />} />
+        <Route path="notification" element={<NotificationsPage />} />
         <Route path="f/:folder_id" element={<FolderPage />} />
         <Route path="e/:environment_id" element={<EnvironmentPage />}>
           <Route index element={<Navigate to="k" replace />} />

@@ -2,7 +2,7 @@
 // the service error record.
 import { api } from "../../../core/api/client";
 import { bodyOf } from "../../../core/api/request";
-import type { InviteList, PushedInvite } from "../logic/invites";
+import type { InviteList } from "../logic/invites";
 import type {
   NotificationPage,
   NotificationPreferences,
@@ -49,11 +49,6 @@ export async function savePreferences(
       headers: { "X-Enterprise-Id": enterpriseUuid },
     }),
   );
-}
-
-export interface PendingInvite extends PushedInvite {
-  id?: number;
-  enterprise_id?: number;
 }
 
 /** The invitations addressed to the user (the members feature's list, read for the panel). */

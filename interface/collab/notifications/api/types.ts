@@ -9,6 +9,10 @@ export interface NotificationContext {
   route?: string;
   enterprise_name?: string | null;
   sender_name?: string | null;
+  /** Invitations: the organisation invited to and the invitation. */
+  enterprise_id?: number | null;
+  enterprise_uuid?: string | null;
+  invite_uuid?: string | null;
 }
 
 export interface NotificationRecord {

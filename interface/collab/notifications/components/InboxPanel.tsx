@@ -1,22 +1,35 @@
-// The inbox panel of pages outside an organisation: a bell in the page's corner (with a dot
-// while page 1 holds an unread notification) opens a 400 px panel from the right with the inbox
-// (and the pending invitations) and the archived notifications.
+// The inbox panel: a 400 px panel at the right edge with the inbox (and the pending invitations)
+// and the archived notifications. Pages outside an organisation open it from a bell in their
+// corner (with a dot while page 1 holds an unread notification) and it slides in over the page;
+// inside an organisation it opens from the bell popover and can be pinned, staying beside the
+// pages (which give up its width) and across reloads.
 import "./notifications.css";
-import { useQuery } from "@tanstack/react-query";
-import { createContext, useContext, useMemo, useState, type ReactNode } from "react";
+import { createContext, useCallback, useContext, useEffect, useMemo, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation } from "react-router";
-import { inviteKeys } from "../../../core/query/keys";
+import { reserveRight } from "../../../core/layout/reservedSpace";
 import { useAuth } from "../../../core/session/AuthProvider";
-import { acceptInvite, fetchInvites, type PendingInvite } from "../api/requests";
 import { newestFirst, shownCount } from "../logic/display";
+import {
+  isOrganisationPage,
+  panelMode,
+  readPinned,
+  reservedWidth,
+  writePinned,
+  type PanelMode,
+} from "../logic/pinnedInbox";
+import { useInvitations } from "../hooks/useInvitations";
 import { useNotificationList } from "../hooks/useNotifications";
 import { useRowActions } from "../hooks/useRowActions";
+import { InvitationList } from "./InvitationList";
 import { NotificationRow } from "./NotificationRow";
+import { useInvitationAnswer } from "../hooks/useInvitationAnswer";
 
 interface InboxPanelState {
   open: boolean;
   setOpen: (open: boolean) => void;
+  pinned: boolean;
+  setPinned: (pinned: boolean) => void;
 }
 
 const InboxPanelContext = createContext<InboxPanelState | null>(null);
@@ -27,15 +40,30 @@ function isOutsidePage(pathname: string): boolean {
 }
 
 export function InboxPanelProvider({ children }: { children: ReactNode }) {
-  const [open, setOpen] = useState(false);
+  // A pinned panel was open when the window was last left: it opens again.
+  const [pinned, setPinnedState] = useState(readPinned);
+  const [open, setOpen] = useState(pinned);
   const { user } = useAuth();
   const { pathname } = useLocation();
-  const value = useMemo(() => ({ open, setOpen }), [open]);
+  const setPinned = useCallback((next: boolean) => {
+    writePinned(next);
+    setPinnedState(next);
+  }, []);
+  const mode = panelMode({
+    open: open && Boolean(user),
+    pinned,
+    insideOrganisation: isOrganisationPage(pathname),
+  });
+  useEffect(() => {
+    reserveRight(reservedWidth(mode));
+    return () => reserveRight(0);
+  }, [mode]);
+  const value = useMemo(() => ({ open, setOpen, pinned, setPinned }), [open, pinned, setPinned]);
   return (
     <InboxPanelContext.Provider value={value}>
       {children}
       {user && isOutsidePage(pathname) && <InboxBell />}
-      {user && open && <InboxPanel />}
+      {mode !== "closed" && <InboxPanel mode={mode} />}
     </InboxPanelContext.Provider>
   );
 }
@@ -65,127 +93,129 @@ function InboxBell() {
   );
 }
 
-function InboxPanel() {
+function InboxPanel({ mode }: { mode: PanelMode }) {
   const { t } = useTranslation();
-  const { user } = useAuth();
-  const { setOpen } = useInboxPanel();
+  const { setOpen, pinned, setPinned } = useInboxPanel();
+  const { pathname } = useLocation();
   const [tab, setTab] = useState<"inbox" | "archived">("inbox");
   const inbox = useNotificationList("inbox", null);
   const archived = useNotificationList("archived", null, tab === "archived");
-  const invites = useQuery({
-    queryKey: inviteKeys.of(user?.id ?? 0),
-    queryFn: () => fetchInvites(user?.id ?? 0),
-    enabled: Boolean(user),
-    retry: false,
-  });
+  const invitations = useInvitations();
+  const answer = useInvitationAnswer(invitations);
   const rows = useRowActions({
     enterpriseUuid: null,
     cardOverPage: true,
     opensInvitations: false,
-    onOpened: () => setOpen(false),
+    // A pinned panel stays where it is while its rows are opened.
+    onOpened: () => {
+      if (mode !== "pinned") setOpen(false);
+    },
   });
   const list = newestFirst((tab === "inbox" ? inbox.data?.data : archived.data?.data) ?? []);
   const unread = (inbox.data?.data ?? []).filter((n) => !n.verified && !rows.readIds.has(n.id));
-  const pending = (invites.data?.invites ?? []) as PendingInvite[];
+  const close = () => {
+    setOpen(false);
+    if (pinned) setPinned(false);
+  };
 
-  return (
-    <div className="inbox-overlay" onMouseDown={() => setOpen(false)}>
-      <aside
-        className="inbox-panel"
-        aria-label={t("inbox")}
-        onMouseDown={(event) => event.stopPropagation()}
-      >
-        <header className="notification-header">
-          <div className="inbox-tabs" role="tablist">
-            <button type="button" role="tab" aria-selected={tab === "inbox"} onClick={() => setTab("inbox")}>
-              {t("inbox")}
-              {unread.length > 0 && <span className="notification-count">{shownCount(unread.length)}</span>}
-            </button>
+  const panel = (
+    <aside
+      className={`inbox-panel${mode === "pinned" ? " pinned" : ""}`}
+      aria-label={t("inbox")}
+      onMouseDown={(event) => event.stopPropagation()}
+    >
+      <header className="notification-header">
+        <div className="inbox-tabs" role="tablist">
+          <button type="button" role="tab" aria-selected={tab === "inbox"} onClick={() => setTab("inbox")}>
+            {t("inbox")}
+            {unread.length > 0 && <span className="notification-count">{shownCount(unread.length)}</span>}
+          </button>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={tab === "archived"}
+            onClick={() => setTab("archived")}
+          >
+            {t("archived")}
+          </button>
+        </div>
+        <div className="notification-header-actions">
+          {isOrganisationPage(pathname) && (
             <button
               type="button"
-              role="tab"
-              aria-selected={tab === "archived"}
-              onClick={() => setTab("archived")}
+              className={`icon-button inbox-pin${pinned ? " active" : ""}`}
+              aria-pressed={pinned}
+              aria-label={pinned ? "Desafixar caixa de entrada" : "Fixar caixa de entrada"}
+              title={pinned ? "Desafixar caixa de entrada" : "Fixar caixa de entrada"}
+              onClick={() => setPinned(!pinned)}
             >
-              {t("archived")}
+              📌
             </button>
-          </div>
-          <button type="button" className="icon-button" aria-label={t("close_text")} onClick={() => setOpen(false)}>
+          )}
+          <button type="button" className="icon-button" aria-label={t("close_text")} onClick={close}>
             ✕
           </button>
-        </header>
-        <div className="notification-header-actions inbox-actions">
-          {tab === "inbox" && unread.length > 0 && (
-            <button type="button" className="link-button" onClick={() => rows.changes.markAllRead.mutate()}>
-              {t("mark_all_as_read")}
-            </button>
-          )}
-          {tab === "inbox" && list.length > 0 && (
-            <button type="button" className="link-button" onClick={() => rows.changes.archiveAll.mutate()}>
-              {t("archive_all")}
-            </button>
-          )}
-          {tab === "archived" && list.length > 0 && (
-            <button type="button" className="link-button" onClick={() => rows.changes.unarchiveAll.mutate()}>
-              {t("unarchive_all")}
-            </button>
+        </div>
+      </header>
+      <div className="notification-header-actions inbox-actions">
+        {tab === "inbox" && unread.length > 0 && (
+          <button type="button" className="link-button" onClick={() => rows.changes.markAllRead.mutate()}>
+            {t("mark_all_as_read")}
+          </button>
+        )}
+        {tab === "inbox" && list.length > 0 && (
+          <button type="button" className="link-button" onClick={() => rows.changes.archiveAll.mutate()}>
+            {t("archive_all")}
+          </button>
+        )}
+        {tab === "archived" && list.length > 0 && (
+          <button type="button" className="link-button" onClick={() => rows.changes.unarchiveAll.mutate()}>
+            {t("unarchive_all")}
+          </button>
+        )}
+      </div>
+      {list.length === 0 ? (
+        <div className="notification-empty">
+          {tab === "inbox" ? (
+            <>
+              <p>{t("no_notifications_found")}</p>
+              <p className="muted">{t("inbox_empty_description")}</p>
+            </>
+          ) : (
+            <p>{t("no_archived_notifications")}</p>
           )}
         </div>
-        {list.length === 0 ? (
-          <div className="notification-empty">
-            {tab === "inbox" ? (
-              <>
-                <p>{t("no_notifications_found")}</p>
-                <p className="muted">{t("inbox_empty_description")}</p>
-              </>
-            ) : (
-              <p>{t("no_archived_notifications")}</p>
-            )}
-          </div>
-        ) : (
-          <ul className="notification-list">
-            {list.map((n) => (
-              <NotificationRow
-                key={n.id}
-                notification={n}
-                unread={!n.verified && !rows.readIds.has(n.id)}
-                actions={{
-                  onOpen: rows.open,
-                  onMarkRead: rows.markRead,
-                  onArchive: rows.archive,
-                  onUnarchive: rows.unarchive,
-                }}
-              />
-            ))}
-          </ul>
-        )}
-        {tab === "inbox" && pending.length > 0 && (
-          <section className="inbox-invites" aria-label={t("invites_text")}>
-            <h3>{t("invites_text")}</h3>
-            <ul>
-              {pending.map((invite) => (
-                <li key={invite.invite_uuid ?? invite.uuid ?? invite.id}>
-                  <span>
-                    <strong>{invite.enterprise_name ?? "Empresa"}</strong>
-                    <span className="muted"> · {invite.sender_name ?? "Alguém"}</span>
-                  </span>
-                  <button
-                    type="button"
-                    className="primary"
-                    onClick={() =>
-                      void acceptInvite(invite.enterprise_id, user?.id ?? 0).then(() =>
-                        invites.refetch(),
-                      )
-                    }
-                  >
-                    {t("accept_text")}
-                  </button>
-                </li>
-              ))}
-            </ul>
-          </section>
-        )}
-      </aside>
+      ) : (
+        <ul className="notification-list">
+          {list.map((n) => (
+            <NotificationRow
+              key={n.id}
+              notification={n}
+              unread={!n.verified && !rows.readIds.has(n.id)}
+              actions={{
+                onOpen: rows.open,
+                onMarkRead: rows.markRead,
+                onArchive: rows.archive,
+                onUnarchive: rows.unarchive,
+              }}
+              invitation={answer(n)}
+            />
+          ))}
+        </ul>
+      )}
+      {tab === "inbox" && invitations.invites.length > 0 && (
+        <section className="inbox-invites" aria-label={t("invites_text")}>
+          <h3>{t("invites_text")}</h3>
+          <InvitationList invites={invitations.invites} actions={invitations} />
+        </section>
+      )}
+    </aside>
+  );
+
+  if (mode === "pinned") return panel;
+  return (
+    <div className="inbox-overlay" onMouseDown={() => setOpen(false)}>
+      {panel}
     </div>
   );
 }

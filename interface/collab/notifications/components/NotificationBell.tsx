@@ -3,12 +3,14 @@
 import "./notifications.css";
 import { useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
+import { Link } from "react-router";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { notify } from "../../../core/shell/toast";
 import { newestFirst, shownCount } from "../logic/display";
 import { useNotificationUserContext } from "../hooks/NotificationUserProvider";
 import { useNotificationList } from "../hooks/useNotifications";
 import { useRowActions } from "../hooks/useRowActions";
+import { useInboxPanel } from "./InboxPanel";
 import { NotificationRow } from "./NotificationRow";
 
 type Filter = "all" | "unread" | "archived";
@@ -29,6 +31,7 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
     onRead: centre.decrementUnreadCount,
     onOpened: () => setOpen(false),
   });
+  const inboxPanel = useInboxPanel();
   const box = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
@@ -85,6 +88,20 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
                 <span className="notification-count">{shownCount(unreadInbox)}</span>
               )}
             </h2>
+            <div className="notification-header-actions">
+            <button
+              type="button"
+              className="icon-button inbox-pin"
+              aria-label="Fixar caixa de entrada"
+              title="Fixar caixa de entrada"
+              onClick={() => {
+                inboxPanel.setPinned(true);
+                inboxPanel.setOpen(true);
+                setOpen(false);
+              }}
+            >
+              📌
+            </button>
             <div className="notification-filter">
               <button
                 type="button"
@@ -115,6 +132,7 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
                   ))}
                 </div>
               )}
+            </div>
             </div>
           </header>
           {filter !== "archived" && (unreadInbox > 0 || shown.length > 0) && (
@@ -153,6 +171,13 @@ export function NotificationBell({ expanded }: { expanded: boolean }) {
                 />
               ))}
             </ul>
+          )}
+          {enterpriseUuid && (
+            <footer className="notification-footer">
+              <Link to={`/c/${enterpriseUuid}/notification`} onClick={() => setOpen(false)}>
+                {t("view_more")}
+              </Link>
+            </footer>
           )}
         </section>
       )}

@@ -12,14 +12,23 @@ export interface RowActions {
   onUnarchive: (n: NotificationRecord) => void;
 }
 
+/** An invitation row whose invitation is still pending answers it in place. */
+export interface InvitationAnswer {
+  onAccept: () => void;
+  onRefuse: () => void;
+  busy: boolean;
+}
+
 export function NotificationRow({
   notification: n,
   unread,
   actions,
+  invitation,
 }: {
   notification: NotificationRecord;
   unread: boolean;
   actions: RowActions;
+  invitation?: InvitationAnswer;
 }) {
   const { t } = useTranslation();
   const [menuOpen, setMenuOpen] = useState(false);
@@ -51,6 +60,16 @@ export function NotificationRow({
           </time>
         </span>
       </button>
+      {invitation && (
+        <div className="notification-answer">
+          <button type="button" className="button primary" disabled={invitation.busy} onClick={invitation.onAccept}>
+            {t("accept_text")}
+          </button>
+          <button type="button" className="button" onClick={invitation.onRefuse}>
+            {t("refuse_text")}
+          </button>
+        </div>
+      )}
       <div className="notification-menu">
         <button
           type="button"

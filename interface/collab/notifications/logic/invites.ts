@@ -8,13 +8,22 @@ export interface PushedInvite {
   [field: string]: unknown;
 }
 
+/** An invitation addressed to the user, as the invitation list holds it. */
+export interface PendingInvite extends PushedInvite {
+  id?: number;
+  enterprise_id?: number;
+  enterprise?: { photo?: string | null; description?: string | null } | null;
+  user?: { name?: string } | null;
+  created_at?: string;
+}
+
 export interface InviteList {
   invites?: PushedInvite[];
   message?: string;
   [field: string]: unknown;
 }
 
-function inviteId(invite: PushedInvite): string | undefined {
+export function inviteId(invite: PushedInvite): string | undefined {
   return invite.invite_uuid ?? invite.uuid;
 }
 
@@ -32,4 +41,24 @@ export function withInvite(list: InviteList | undefined, invite: PushedInvite): 
 export function pushedInvite(event: Record<string, unknown>): PushedInvite {
   const inner = event.data;
   return (inner !== null && typeof inner === "object" ? inner : event) as PushedInvite;
+}
+
+/**
+ * The pending invitation an invitation notification speaks of (by the invitation's uuid, else
+ * by its organisation); none once it was accepted or withdrawn.
+ */
+export function pendingInviteOf(
+  context: { invite_uuid?: string | null; enterprise_id?: number | null } | null,
+  invites: readonly PendingInvite[],
+): PendingInvite | undefined {
+  if (!context) return undefined;
+  const uuid = context.invite_uuid ?? undefined;
+  if (uuid) {
+    const byUuid = invites.find((invite) => inviteId(invite) === uuid);
+    if (byUuid) return byUuid;
+  }
+  const enterpriseId = context.enterprise_id ?? undefined;
+  return enterpriseId === undefined
+    ? undefined
+    : invites.find((invite) => invite.enterprise_id === enterpriseId);
 }
