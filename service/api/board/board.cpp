@@ -2,12 +2,13 @@
 
 #include "api/board/board_replies.hpp"
 #include "api/board/board_texts.hpp"
-#include "api/board/card_order.hpp"
 #include "api/board/board_view.hpp"
+#include "api/board/card_order.hpp"
 #include "api/board/column_pages.hpp"
 #include "api/pipelines/pipeline_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
+#include "api/work/face_text.hpp"
 #include "api/work/work_json.hpp"
 #include "http/error.hpp"
 #include "http/paging.hpp"
@@ -63,15 +64,19 @@ http::Response snapshot_of(store::Connection& db, const store::User& user,
     firsts.push_back(pages.by_number(column, paging.page, paging.per_page));
   std::vector<const ColumnPage*> list;
   for (const auto& page : firsts) list.push_back(&page);
-  auto replies = pages.replies(list);
-  json pipelines = json::array();
+  auto replies = pages.reply_texts(list);
+  http::Response reply;
+  reply.body = "{\"pipelines\":[";
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    json record = pipeline_json(columns[i]);
-    record["total_cards"] = firsts[i].total;
-    record["cards"] = std::move(replies[i]);
-    pipelines.push_back(std::move(record));
+    if (i) reply.body += ',';
+    std::string total;
+    face_text::number(total, firsts[i].total);
+    face_text::object_with(reply.body, pipeline_json(columns[i]),
+                           {{"total_cards", std::move(total)}, {"cards", std::move(replies[i])}});
   }
-  return http::Response::json({{"pipelines", std::move(pipelines)}});
+  reply.body += "]}";
+  reply.headers.emplace_back("Content-Type", "application/json");
+  return reply;
 }
 
 http::Response snapshot(ServiceContext& ctx, http::Request& request) {
@@ -87,8 +92,7 @@ http::Response column_page_of(store::Connection& db, const store::User& user,
   const Texts t(user);
   const std::int64_t id = parse_id(request.param("pipeline"));
   const auto column = id > 0 ? store::PipelineRepository(db).by_id(id) : std::nullopt;
-  if (!column || column->deleted_at)
-    throw http::HttpError(404, t(pipeline_texts::kNotFound));
+  if (!column || column->deleted_at) throw http::HttpError(404, t(pipeline_texts::kNotFound));
   const EnvironmentAccess a = require_environment(
       db, user, request, store::EnvironmentRepository(db).by_id(column->environment_id));
   const store::CardFilter view = board_filter(request, t);
@@ -110,11 +114,18 @@ http::Response column_page_of(store::Connection& db, const store::User& user,
       number = std::min<std::int64_t>(parse_id(*next), 1'000'000'000);
     page = pages.by_number(*column, number, paging.per_page);
   }
-  json reply = std::move(pages.replies({&page}).front());
-  const json cursor = reply["next_cursor"];
-  return http::Response::json({{"card_pivot", std::move(reply)},
-                               {"next_cursor", cursor},
-                               {"pipeline_id", column->id}});
+  http::Response reply;
+  reply.body =
+      "{\"card_pivot\":" + std::move(pages.reply_texts({&page}).front()) + ",\"next_cursor\":";
+  if (page.more && !page.items.empty())
+    face_text::string(reply.body, store::encode_cursor(page.items.back().position));
+  else
+    reply.body += "null";
+  reply.body += ",\"pipeline_id\":";
+  face_text::number(reply.body, column->id);
+  reply.body += '}';
+  reply.headers.emplace_back("Content-Type", "application/json");
+  return reply;
 }
 
 http::Response column_page(ServiceContext& ctx, http::Request& request) {

@@ -1,5 +1,6 @@
 #include "api/board/column_pages.hpp"
 
+#include "api/work/face_text.hpp"
 #include "api/work/work_json.hpp"
 #include "store/card_faces.hpp"
 
@@ -18,8 +19,7 @@ std::vector<store::Input> face_inputs(store::Connection& db, std::int64_t enviro
 
 }  // namespace
 
-json placement_item(store::Connection& db, const store::CardPivot& pivot,
-                    const store::Card& card) {
+json placement_item(store::Connection& db, const store::CardPivot& pivot, const store::Card& card) {
   const auto faces = store::card_faces(db, {card.id});
   return card_pivot_json(
       pivot, card_face_json(card, faces.at(card.id), face_inputs(db, pivot.environment_id)));
@@ -31,7 +31,8 @@ ColumnPages::ColumnPages(store::Connection& db, const EnvironmentAccess& access,
 
 store::ColumnCards ColumnPages::cards_of(const store::Pipeline& column) const {
   store::CardFilter filter = view_;
-  if (column.only_responsable_card && !access_.has_at_least(store::EnvironmentRole::kCompleteAccess))
+  if (column.only_responsable_card &&
+      !access_.has_at_least(store::EnvironmentRole::kCompleteAccess))
     filter.responsible_only = user_id_;
   return store::ColumnCards(db_, std::move(filter));
 }
@@ -64,33 +65,48 @@ ColumnPage ColumnPages::after(const store::Pipeline& column, const store::CardCu
   return result;
 }
 
-std::vector<json> ColumnPages::replies(const std::vector<const ColumnPage*>& pages) {
+std::vector<std::string> ColumnPages::reply_texts(const std::vector<const ColumnPage*>& pages) {
   std::vector<std::int64_t> card_ids;
   for (const auto* page : pages) {
     for (const auto& item : page->items) card_ids.push_back(item.card.id);
   }
   const auto faces = store::card_faces(db_, card_ids);
   const std::vector<store::Input> inputs = face_inputs(db_, access_.environment.id);
-  std::vector<json> replies;
+  std::vector<std::string> replies;
   for (const auto* page : pages) {
-    json data = json::array();
+    // Keys in sorted order, as the other replies' records are written.
+    std::string text = "{\"current_page\":";
+    face_text::number(text, page->current_page);
+    text += ",\"data\":[";
+    bool first = true;
     for (const auto& item : page->items) {
       const auto face = faces.find(item.card.id);
       if (face == faces.end()) continue;
-      data.push_back(card_pivot_json(item.pivot, card_face_json(item.card, face->second, inputs)));
+      if (!first) text += ',';
+      first = false;
+      face_text::placement_item(text, item.pivot, item.card, face->second, inputs);
     }
-    const std::int64_t last =
-        std::max<std::int64_t>(1, (page->total + page->per_page - 1) / page->per_page);
-    replies.push_back(
-        {{"data", std::move(data)},
-         {"total", page->total},
-         {"current_page", page->current_page},
-         {"last_page", last},
-         {"per_page", page->per_page},
-         {"next_cursor", page->more && !page->items.empty()
-                             ? json(store::encode_cursor(page->items.back().position))
-                             : json(nullptr)}});
+    text += "],\"last_page\":";
+    face_text::number(
+        text, std::max<std::int64_t>(1, (page->total + page->per_page - 1) / page->per_page));
+    text += ",\"next_cursor\":";
+    if (page->more && !page->items.empty())
+      face_text::string(text, store::encode_cursor(page->items.back().position));
+    else
+      text += "null";
+    text += ",\"per_page\":";
+    face_text::number(text, page->per_page);
+    text += ",\"total\":";
+    face_text::number(text, page->total);
+    text += '}';
+    replies.push_back(std::move(text));
   }
+  return replies;
+}
+
+std::vector<json> ColumnPages::replies(const std::vector<const ColumnPage*>& pages) {
+  std::vector<json> replies;
+  for (auto& text : reply_texts(pages)) replies.push_back(json::parse(text));
   return replies;
 }
 

@@ -30,7 +30,9 @@ class ColumnPages {
   ColumnPage by_number(const store::Pipeline& column, std::int64_t page, std::int64_t per_page);
   ColumnPage after(const store::Pipeline& column, const store::CardCursor& cursor,
                    std::int64_t per_page);
-  // The pages in the reply shape, in order; the card faces of all of them are read together.
+  // The pages in the reply shape, in order, as JSON text; the card faces of all of them are read
+  // together.
+  std::vector<std::string> reply_texts(const std::vector<const ColumnPage*>& pages);
   std::vector<nlohmann::json> replies(const std::vector<const ColumnPage*>& pages);
 
  private:
