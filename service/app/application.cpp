@@ -12,6 +12,7 @@
 #include "api/accounts/accounts.hpp"
 #include "api/admin/admin.hpp"
 #include "api/board/board.hpp"
+#include "api/inputs/inputs.hpp"
 #include "api/broadcasting/broadcasting.hpp"
 #include "api/cards/cards.hpp"
 #include "api/chat/chat.hpp"
@@ -110,6 +111,7 @@ Application::Application(Settings settings)
   api::register_members(router_, *context_);
   api::register_pipelines(router_, *context_);
   api::register_board(router_, *context_);
+  api::register_inputs(router_, *context_);
   api::register_views(router_, *context_);
   api::register_cards(router_, *context_);
   api::register_chat(router_, *context_);

@@ -5,6 +5,7 @@
 #include "core/log.hpp"
 #include "core/time.hpp"
 #include "seed/demo_chat.hpp"
+#include "seed/demo_fields.hpp"
 #include "seed/demo_notifications.hpp"
 #include "seed/demo_work.hpp"
 #include "store/organisations.hpp"
@@ -52,6 +53,7 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
   if (manager) organisations.set_member(demo.id, manager->id, store::Role::kManager);
   if (member) organisations.set_member(demo.id, member->id, store::Role::kMember);
   seed_demo_work(*db, {demo.id, user, manager, member});
+  seed_demo_fields(*db, {demo.id, user, manager, member});
   seed_demo_chat(*db, {demo.id, user, manager, member}, settings.data_dir / "uploads");
   seed_demo_notifications(*db, {demo.id, user, manager, member});
   tx.commit();

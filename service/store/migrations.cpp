@@ -156,6 +156,34 @@ CREATE TABLE invitations (
 CREATE INDEX invitations_enterprise ON invitations(enterprise_id, created_at);
 CREATE INDEX invitations_email ON invitations(email COLLATE NOCASE);
 )sql"},
+      {9, "custom field settings and uploads", R"sql(
+-- Environments whose card detail leaves out fields without a value.
+CREATE TABLE hidden_empty_inputs (
+  id INTEGER PRIMARY KEY,
+  environment_id INTEGER NOT NULL UNIQUE REFERENCES environments(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL
+);
+-- Fields shown as columns of an environment's subtask lists.
+CREATE TABLE input_task_columns (
+  id INTEGER PRIMARY KEY,
+  environment_id INTEGER NOT NULL REFERENCES environments(id) ON DELETE CASCADE,
+  input_card_id INTEGER NOT NULL REFERENCES inputs(id) ON DELETE CASCADE,
+  created_at INTEGER NOT NULL,
+  UNIQUE (environment_id, input_card_id)
+);
+CREATE INDEX input_task_columns_input ON input_task_columns(input_card_id);
+-- Files uploaded for a file field and not yet registered on a card: registration accepts only
+-- a path issued here to the same user in the same organisation.
+CREATE TABLE input_uploads (
+  stored_name TEXT PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id) ON DELETE CASCADE,
+  enterprise_id INTEGER NOT NULL REFERENCES enterprises(id) ON DELETE CASCADE,
+  name TEXT NOT NULL,
+  size INTEGER NOT NULL,
+  created_at INTEGER NOT NULL
+);
+CREATE INDEX input_uploads_user ON input_uploads(user_id);
+)sql"},
   };
   return kMigrations;
 }

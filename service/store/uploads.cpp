@@ -68,4 +68,11 @@ std::optional<fs::path> UploadStore::locate(std::string_view stored_name) const 
   return file;
 }
 
+void UploadStore::remove(std::string_view stored_name) const {
+  if (const auto file = locate(stored_name)) {
+    std::error_code ignored;
+    fs::remove(*file, ignored);
+  }
+}
+
 }  // namespace vorn::store

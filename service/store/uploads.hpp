@@ -24,6 +24,8 @@ class UploadStore {
                   std::string_view data);
   // The file of a stored name, when it is one this store could have written and it exists.
   std::optional<std::filesystem::path> locate(std::string_view stored_name) const;
+  // Unlinks a stored file; nothing happens for a name this store could not have written.
+  void remove(std::string_view stored_name) const;
 
  private:
   std::filesystem::path directory_;

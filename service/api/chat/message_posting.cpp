@@ -15,12 +15,7 @@ std::unique_lock<std::mutex> posting_lock() {
 
 void remove_stored_files(ServiceContext& ctx, const std::vector<std::string>& stored_names) {
   const store::UploadStore uploads(ctx.settings.data_dir / "uploads");
-  for (const auto& name : stored_names) {
-    if (auto file = uploads.locate(name)) {
-      std::error_code ec;
-      std::filesystem::remove(*file, ec);
-    }
-  }
+  for (const auto& name : stored_names) uploads.remove(name);
 }
 
 nlohmann::json post_message(ServiceContext& ctx, store::Connection& db, const ChatAccess& access,

@@ -1,0 +1,19 @@
+#pragma once
+// Custom fields: definitions and options of an environment's fields, the values and files cards
+// hold, relation search, and the environment's field settings (hide empty fields, subtask-list
+// columns).
+#include <nlohmann/json.hpp>
+
+#include "api/cards/card_access.hpp"
+#include "api/context.hpp"
+#include "http/router.hpp"
+
+namespace vorn::api {
+
+void register_inputs(http::Router& router, ServiceContext& ctx);
+
+// Fills the card detail's `environment_inputs` (the definitions of the environment the card is
+// shown in), `content_inputs` (its stored values) and `files` (the files of its file fields).
+void add_card_fields(store::Connection& db, const CardAccess& access, nlohmann::json& reply);
+
+}  // namespace vorn::api
