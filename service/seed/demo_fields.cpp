@@ -18,26 +18,37 @@ struct OptionSpec {
 struct FieldSpec {
   std::string_view environment;
   std::string_view name;
-  std::string_view type;  // as stored; "website" is how older clients named link fields
+  std::string_view type;              // as stored; "website" is how older clients named link fields
   std::array<OptionSpec, 4> options;  // select fields; empty contents are padding
   int filled_percent;                 // of the environment's cards that get a value
 };
 
 constexpr std::array<FieldSpec, 15> kFields = {{
-    {"Produto", "Tipo", "select",
-     {{{"Funcionalidade", "#2563eb"}, {"Bug", "#e11d48"}, {"Débito técnico", "#d97706"}, {}}}, 80},
+    {"Produto",
+     "Tipo",
+     "select",
+     {{{"Funcionalidade", "#2563eb"}, {"Bug", "#e11d48"}, {"Débito técnico", "#d97706"}, {}}},
+     80},
     {"Produto", "Estimativa (pontos)", "number", {}, 70},
     {"Produto", "Entrega prevista", "date", {}, 50},
     {"Produto", "Especificação", "website", {}, 35},
     {"Produto", "Depende de", "relation", {}, 20},
     {"Suporte ao Cliente", "Cliente", "text", {}, 90},
-    {"Suporte ao Cliente", "Canal", "select",
-     {{{"E-mail", "#0284c7"}, {"Telefone", "#16a34a"}, {"Chat", "#7c3aed"}, {"WhatsApp", "#059669"}}},
+    {"Suporte ao Cliente",
+     "Canal",
+     "select",
+     {{{"E-mail", "#0284c7"},
+       {"Telefone", "#16a34a"},
+       {"Chat", "#7c3aed"},
+       {"WhatsApp", "#059669"}}},
      85},
     {"Suporte ao Cliente", "Abertura", "datetime-local", {}, 75},
     {"Suporte ao Cliente", "Anexos do cliente", "file", {}, 0},
-    {"Campanhas", "Canal", "select",
-     {{{"Instagram", "#db2777"}, {"LinkedIn", "#0284c7"}, {"E-mail", "#ca8a04"}, {}}}, 80},
+    {"Campanhas",
+     "Canal",
+     "select",
+     {{{"Instagram", "#db2777"}, {"LinkedIn", "#0284c7"}, {"E-mail", "#ca8a04"}, {}}},
+     80},
     {"Campanhas", "Orçamento (R$)", "number", {}, 60},
     {"Campanhas", "Publicação", "date", {}, 55},
     {"Campanhas", "Peça final", "link", {}, 30},
@@ -46,8 +57,8 @@ constexpr std::array<FieldSpec, 15> kFields = {{
 }};
 
 constexpr std::array<std::string_view, 8> kClients = {
-    "Padaria Sol",   "Oficina do Zé", "Clínica Vida", "Studio Aurora",
-    "Mercado Bom",   "Escola Pinguim", "Hotel Mirante", "Ana Souza"};
+    "Padaria Sol", "Oficina do Zé",  "Clínica Vida",  "Studio Aurora",
+    "Mercado Bom", "Escola Pinguim", "Hotel Mirante", "Ana Souza"};
 
 struct Place {
   std::int64_t id;
@@ -124,15 +135,15 @@ void seed_demo_fields(store::Connection& db, const DemoPeople& people) {
       std::vector<store::NewOption> options;
       for (const auto& o : spec.options)
         if (!o.content.empty()) options.push_back({std::string(o.content), std::string(o.color)});
-      const store::Input input = repo.create(
-          {.enterprise_id = people.enterprise_id,
-           .environment_id = place.id,
-           .name = std::string(spec.name),
-           .type = std::string(spec.type),
-           .sort = sort++,
-           .relation_environment_id =
-               spec.type == "relation" ? std::optional(place.id) : std::nullopt},
-          options);
+      const store::Input input =
+          repo.create({.enterprise_id = people.enterprise_id,
+                       .environment_id = place.id,
+                       .name = std::string(spec.name),
+                       .type = std::string(spec.type),
+                       .sort = sort++,
+                       .relation_environment_id =
+                           spec.type == "relation" ? std::optional(place.id) : std::nullopt},
+                      options);
       for (std::size_t i = 0; i < cards.size(); ++i) {
         // Spread the filled cards evenly: card i is filled when its slot falls in the share.
         if (static_cast<int>((i * 37) % 100) >= spec.filled_percent) continue;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-
 #include <nlohmann/json.hpp>
 
 #include "core/time.hpp"
@@ -118,9 +117,10 @@ std::vector<std::string> InputRepository::remove(std::int64_t id) {
 OptionSelect InputRepository::add_option(std::int64_t input_id, const NewOption& option) {
   double sort = 0;
   {
-    auto q = db_.query("SELECT COALESCE(MAX(sort), -1) + 1 FROM option_selects "
-                       "WHERE input_card_id = ?",
-                       input_id);
+    auto q = db_.query(
+        "SELECT COALESCE(MAX(sort), -1) + 1 FROM option_selects "
+        "WHERE input_card_id = ?",
+        input_id);
     if (q->step()) sort = q->real(0);
   }
   db_.run("INSERT INTO option_selects (input_card_id, content, color, sort) VALUES (?, ?, ?, ?)",
@@ -129,8 +129,8 @@ OptionSelect InputRepository::add_option(std::int64_t input_id, const NewOption&
 }
 
 std::optional<OptionSelect> InputRepository::option(std::int64_t id) {
-  auto q = db_.query("SELECT id, input_card_id, content, color FROM option_selects WHERE id = ?",
-                     id);
+  auto q =
+      db_.query("SELECT id, input_card_id, content, color FROM option_selects WHERE id = ?", id);
   if (!q->step()) return std::nullopt;
   return OptionSelect{q->int64(0), q->int64(1), q->text(2), q->text(3)};
 }
@@ -167,7 +167,8 @@ ContentInput InputRepository::write_value(std::int64_t card_id, std::int64_t inp
       "VALUES (?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (card_id, input_card_id) DO UPDATE SET "
       "content = excluded.content, option_select_id = excluded.option_select_id, "
       "relation_card_id = excluded.relation_card_id, "
-      "relation_environment_id = excluded.relation_environment_id, updated_at = excluded.updated_at",
+      "relation_environment_id = excluded.relation_environment_id, updated_at = "
+      "excluded.updated_at",
       card_id, input_id, value.content, value.option_select_id, value.relation_card_id,
       value.relation_environment_id, now, now);
   return required(this->value(card_id, input_id), "field value");
@@ -263,8 +264,8 @@ std::optional<InputFile> InputRepository::file_by_path(const std::string& stored
 }
 
 std::vector<RelationTarget> InputRepository::relation_targets(
-    const std::vector<std::int64_t>& environment_ids, const std::string& term,
-    std::int64_t offset, std::int64_t limit, std::int64_t& total) {
+    const std::vector<std::int64_t>& environment_ids, const std::string& term, std::int64_t offset,
+    std::int64_t limit, std::int64_t& total) {
   const std::string ids = nlohmann::json(environment_ids).dump();
   const std::string pattern = contains_pattern(term);
   constexpr const char* kFrom =
@@ -300,8 +301,7 @@ std::vector<RelationTarget> InputRepository::relation_targets(
 }
 
 std::optional<std::int64_t> InputRepository::hidden_empty_flag(std::int64_t environment_id) {
-  auto q = db_.query("SELECT id FROM hidden_empty_inputs WHERE environment_id = ?",
-                     environment_id);
+  auto q = db_.query("SELECT id FROM hidden_empty_inputs WHERE environment_id = ?", environment_id);
   if (!q->step()) return std::nullopt;
   return q->int64(0);
 }

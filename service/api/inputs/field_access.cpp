@@ -19,11 +19,10 @@ FieldAccess require_field(store::Connection& db, const store::User& user,
 
 void field_event(LiveEvents& events, const store::Input& input, const char* event,
                  std::int64_t actor_id, bool deleted) {
-  nlohmann::json data = {{"environment_id", input.environment_id},
-                         {"input_card_id", input.id}};
+  nlohmann::json data = {{"environment_id", input.environment_id}, {"input_card_id", input.id}};
   if (!deleted) data["input"] = input_json(input);
-  events.add(environment_channel(input.enterprise_id, input.environment_id), event,
-             std::move(data), actor_id);
+  events.add(environment_channel(input.enterprise_id, input.environment_id), event, std::move(data),
+             actor_id);
 }
 
 }  // namespace vorn::api

@@ -2,8 +2,8 @@
 // and the environment's field settings (hide empty fields, subtask-list columns).
 #include "api/inputs/field_access.hpp"
 #include "api/inputs/field_rules.hpp"
-#include "api/inputs/input_texts.hpp"
 #include "api/inputs/input_routes.hpp"
+#include "api/inputs/input_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/work_json.hpp"
@@ -25,8 +25,8 @@ EnvironmentAccess environment_of_body(store::Connection& db, const store::User& 
   const std::int64_t id = id_field(body, "environment_id");
   if (id <= 0) {
     const auto query = request.query_value("environment_id");
-    return require_environment(
-        db, user, request, query ? find_environment(repo, trimmed(*query)) : std::nullopt);
+    return require_environment(db, user, request,
+                               query ? find_environment(repo, trimmed(*query)) : std::nullopt);
   }
   return require_environment(db, user, request, repo.by_id(id));
 }
@@ -67,9 +67,9 @@ std::optional<std::int64_t> relation_target(store::Connection& db, const store::
 }
 
 http::Response field_reply(int status, const store::Input& input, const std::string& message) {
-  return http::Response::json(status, {{"input", input_json(input)},
-                                       {"input_card", input_json(input)},
-                                       {"message", message}});
+  return http::Response::json(
+      status,
+      {{"input", input_json(input)}, {"input_card", input_json(input)}, {"message", message}});
 }
 
 // Needs "edit" in the environment.
@@ -100,8 +100,8 @@ http::Response create_field(ServiceContext& ctx, http::Request& request) {
       const std::string content = trimmed(string_field(entry, "content"));
       if (content.empty()) errors.add(key + ".content", t(texts::kOptionBlank));
       const std::string colour =
-          option_colour(entry.is_object() && entry.contains("color") ? entry["color"] : json(),
-                        t, errors, key + ".color");
+          option_colour(entry.is_object() && entry.contains("color") ? entry["color"] : json(), t,
+                        errors, key + ".color");
       options.push_back({content, colour});
     }
   }
@@ -121,8 +121,8 @@ http::Response edit_field(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  FieldAccess f = require_field(*db, user, request, parse_id(request.param("input")),
-                                EnvironmentRole::kEdit);
+  FieldAccess f =
+      require_field(*db, user, request, parse_id(request.param("input")), EnvironmentRole::kEdit);
   http::ValidationErrors errors;
   store::Input input = f.input;
   if (body.contains("name")) input.name = field_name(body, t, errors);
@@ -160,8 +160,8 @@ http::Response delete_field(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  const FieldAccess f = require_field(*db, user, request, parse_id(request.param("input")),
-                                      EnvironmentRole::kEdit);
+  const FieldAccess f =
+      require_field(*db, user, request, parse_id(request.param("input")), EnvironmentRole::kEdit);
   LiveEvents events(ctx.broadcaster(), request);
   std::vector<std::string> unused;
   {
@@ -182,8 +182,8 @@ http::Response set_visibility(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  const FieldAccess f = require_field(*db, user, request, parse_id(request.param("input")),
-                                      EnvironmentRole::kEdit);
+  const FieldAccess f =
+      require_field(*db, user, request, parse_id(request.param("input")), EnvironmentRole::kEdit);
   http::ValidationErrors errors;
   const auto hide = flag_field(body, "hide");
   if (!hide) errors.add("hide", t(texts::kInvalidValue, {{"field", "hide"}}));
@@ -207,8 +207,8 @@ http::Response add_option(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
-  const FieldAccess f = require_field(*db, user, request, id_field(body, "input_card_id"),
-                                      EnvironmentRole::kEdit);
+  const FieldAccess f =
+      require_field(*db, user, request, id_field(body, "input_card_id"), EnvironmentRole::kEdit);
   http::ValidationErrors errors;
   const std::string content = trimmed(string_field(body, "content"));
   if (content.empty()) errors.add("content", t(texts::kOptionBlank));
@@ -236,8 +236,7 @@ OptionAccess require_option(store::Connection& db, const store::User& user,
   const std::int64_t id = parse_id(request.param("option"));
   auto option = id > 0 ? store::InputRepository(db).option(id) : std::nullopt;
   if (!option) throw http::HttpError::not_found(Texts(user)(texts::kOptionNotFound));
-  return {*option,
-          require_field(db, user, request, option->input_card_id, EnvironmentRole::kEdit)};
+  return {*option, require_field(db, user, request, option->input_card_id, EnvironmentRole::kEdit)};
 }
 
 // `content` and, when given, `color`. Needs "edit".
@@ -258,8 +257,8 @@ http::Response edit_option(ServiceContext& ctx, http::Request& request) {
   LiveEvents events(ctx.broadcaster(), request);
   store::InputRepository repo(*db);
   repo.update_option(o.option);
-  field_event(events, store::required(repo.by_id(o.field.input.id), "input"),
-              "input-card.updated", user.id);
+  field_event(events, store::required(repo.by_id(o.field.input.id), "input"), "input-card.updated",
+              user.id);
   events.publish();
   return http::Response::json(
       {{"option_select", option_select_json(o.option)}, {"message", t(texts::kOptionChanged)}});
@@ -274,8 +273,8 @@ http::Response delete_option(ServiceContext& ctx, http::Request& request) {
   LiveEvents events(ctx.broadcaster(), request);
   store::InputRepository repo(*db);
   repo.remove_option(o.option.id);
-  field_event(events, store::required(repo.by_id(o.field.input.id), "input"),
-              "input-card.updated", user.id);
+  field_event(events, store::required(repo.by_id(o.field.input.id), "input"), "input-card.updated",
+              user.id);
   events.publish();
   return http::Response::json({{"message", t(texts::kOptionDeleted)}});
 }
@@ -371,8 +370,8 @@ http::Response change_task_column(ServiceContext& ctx, http::Request& request, b
     repo.remove_task_column(a.environment.id, f.input.id);
   settings_changed(events, a.environment, user.id);
   events.publish();
-  return http::Response::json(
-      add ? 201 : 200, {{"message", t(add ? texts::kColumnAdded : texts::kColumnRemoved)}});
+  return http::Response::json(add ? 201 : 200,
+                              {{"message", t(add ? texts::kColumnAdded : texts::kColumnRemoved)}});
 }
 
 http::Response add_task_column(ServiceContext& ctx, http::Request& request) {

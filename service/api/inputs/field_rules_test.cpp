@@ -8,10 +8,10 @@ namespace {
 
 TEST(FieldRules, TypeNamesAndTheirOlderSpellings) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"text", "text"},         {" Number ", "number"},     {"Website", "link"},
-      {"site", "link"},         {"datetime", "datetime-local"},
-      {"relatition", "relation"}, {"file", "file"},         {"select", "select"},
-      {"checkbox", ""},         {"", ""},
+      {"text", "text"}, {" Number ", "number"},         {"Website", "link"},
+      {"site", "link"}, {"datetime", "datetime-local"}, {"relatition", "relation"},
+      {"file", "file"}, {"select", "select"},           {"checkbox", ""},
+      {"", ""},
   };
   for (const auto& [name, type] : cases) EXPECT_EQ(canonical_field_type(name), type) << name;
 }

@@ -64,11 +64,11 @@ void value_changed(store::Connection& db, LiveEvents& events, std::int64_t actor
                   .field_label = input.name,
                   .description = {}});
   const auto pivots = store::CardRepository(db).pivots_of(card.id);
-  card_event(db, events, card, "card.updated",
-             {{"card", card_item(db, card,
-                                 pivots.empty() ? std::nullopt : std::optional(pivots.front()))},
-              {"input_card_id", input.id}},
-             actor_id);
+  card_event(
+      db, events, card, "card.updated",
+      {{"card", card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()))},
+       {"input_card_id", input.id}},
+      actor_id);
 }
 
 void refuse(const Texts& t, const std::string& field, const Phrase& phrase) {
@@ -103,8 +103,8 @@ store::ValueWrite relation_value(store::Connection& db, const store::User& user,
   return value;
 }
 
-store::ValueWrite select_value(store::Connection& db, const json& body,
-                               const store::Input& input, const Texts& t) {
+store::ValueWrite select_value(store::Connection& db, const json& body, const store::Input& input,
+                               const Texts& t) {
   store::ValueWrite value;
   value.content = "null";
   const auto id = nullable_id_field(body, "option_select_id");
@@ -119,7 +119,7 @@ store::ValueWrite select_value(store::Connection& db, const json& body,
 store::ValueWrite text_value(const json& body, const std::string& type, const Texts& t) {
   store::ValueWrite value;
   const json& raw = body.contains("content") ? body["content"] : json();
-  std::string text = raw.is_string() ? trimmed(raw.get<std::string>())
+  std::string text = raw.is_string()   ? trimmed(raw.get<std::string>())
                      : raw.is_number() ? raw.dump()
                                        : std::string();
   // A cleared text, number or link is kept as the text "null".
@@ -158,10 +158,10 @@ http::Response save_value(ServiceContext& ctx, http::Request& request) {
   const store::Input input = field_of_card(*db, user, a, id_field(body, "input_card_id"));
   const std::string type = canonical_field_type(input.type);
   if (type == "file") refuse(t, "input_card_id", texts::kFileField);
-  const store::ValueWrite value =
-      type == "select"     ? select_value(*db, body, input, t)
-      : type == "relation" ? relation_value(*db, user, request, body, a, t)
-                           : text_value(body, type, t);
+  const store::ValueWrite value = type == "select" ? select_value(*db, body, input, t)
+                                  : type == "relation"
+                                      ? relation_value(*db, user, request, body, a, t)
+                                      : text_value(body, type, t);
   LiveEvents events(ctx.broadcaster(), request);
   store::InputRepository repo(*db);
   store::Transaction tx(*db);
@@ -251,8 +251,8 @@ http::Response upload_file(ServiceContext& ctx, http::Request& request) {
   const Access organisation = require_scope_organisation(*db, user, request, enterprise_id);
   const store::StoredFile stored = store::UploadStore(ctx.settings.data_dir / "uploads")
                                        .save(*file->filename, file->content_type, file->data);
-  store::InputRepository(*db).issue_upload({stored.stored_name, user.id,
-                                            organisation.enterprise.id, stored.original_name,
+  store::InputRepository(*db).issue_upload({stored.stored_name, user.id, organisation.enterprise.id,
+                                            stored.original_name,
                                             static_cast<std::int64_t>(stored.size)});
   return http::Response::json({{"file",
                                 {{"path", stored.stored_name},
@@ -272,8 +272,7 @@ http::Response register_file(ServiceContext& ctx, http::Request& request) {
   if (!card) card_not_found(user);
   const CardAccess a = require_card_change(*db, user, request, card->id);
   const store::Input input = field_of_card(*db, user, a, id_field(body, "input_card_id"));
-  if (canonical_field_type(input.type) != "file")
-    refuse(t, "input_card_id", texts::kNotFileField);
+  if (canonical_field_type(input.type) != "file") refuse(t, "input_card_id", texts::kNotFileField);
   LiveEvents events(ctx.broadcaster(), request);
   store::InputRepository repo(*db);
   store::Transaction tx(*db);
@@ -283,14 +282,14 @@ http::Response register_file(ServiceContext& ctx, http::Request& request) {
   const std::string given = store::sanitise_file_name(trimmed(string_field(body, "name")));
   const std::string name = string_field(body, "name").empty() ? upload->name : given;
   const auto value = repo.value(a.card.id, input.id);
-  const store::InputFile saved = repo.add_file(
-      {.card_id = a.card.id,
-       .input_card_id = input.id,
-       .content_inputs_id = value ? std::optional(value->id) : std::nullopt,
-       .path = upload->stored_name,
-       .name = name,
-       .extension = extension_of(name),
-       .file_size_bytes = upload->size});
+  const store::InputFile saved =
+      repo.add_file({.card_id = a.card.id,
+                     .input_card_id = input.id,
+                     .content_inputs_id = value ? std::optional(value->id) : std::nullopt,
+                     .path = upload->stored_name,
+                     .name = name,
+                     .extension = extension_of(name),
+                     .file_size_bytes = upload->size});
   value_changed(*db, events, user.id, a.card, input, std::nullopt, saved.name);
   tx.commit();
   events.publish();

@@ -69,10 +69,9 @@ class InputsTest : public testing::ApplicationFixture {
 
   std::int64_t environment(const std::string& who, std::int64_t enterprise, const char* name,
                            const char* permission) {
-    const Reply created =
-        call("POST", "/api/environment",
-             {{"name", name}, {"enterprise_id", enterprise}, {"permission", permission}},
-             tokens[who]);
+    const Reply created = call(
+        "POST", "/api/environment",
+        {{"name", name}, {"enterprise_id", enterprise}, {"permission", permission}}, tokens[who]);
     EXPECT_EQ(created.status, 201) << created.raw.body;
     return created.body["environment"]["id"];
   }
@@ -158,9 +157,10 @@ TEST_F(InputsTest, ValuesAreCheckedByTypeAndClearedAsTheTypeSays) {
   std::map<std::string, json> fields;
   for (const char* type : {"text", "number", "link", "date", "datetime-local", "file"})
     fields[type] = field("Campos", std::string("Campo ") + type, type);
-  fields["select"] = field("Campos", "Estado", "select",
-                           {{"options", json::array({{{"content", "Novo"}, {"color", "#16a34a"}},
-                                                     {{"content", "Feito"}, {"color", "#2563eb"}}})}});
+  fields["select"] =
+      field("Campos", "Estado", "select",
+            {{"options", json::array({{{"content", "Novo"}, {"color", "#16a34a"}},
+                                      {{"content", "Feito"}, {"color", "#2563eb"}}})}});
   fields["other select"] =
       field("Campos", "Outro", "select", {{"options", json::array({{{"content", "X"}}})}});
   fields["relation"] = field("Campos", "Ligado a", "relation",
@@ -187,20 +187,34 @@ TEST_F(InputsTest, ValuesAreCheckedByTypeAndClearedAsTheTypeSays) {
       {"date", "date", {{"content", "15/12/2026"}}, 200, "15/12/2026"},
       {"no such day", "date", {{"content", "31/02/2026"}}, 422, nullptr},
       {"date cleared", "date", {{"content", ""}}, 200, "null"},
-      {"date and time", "datetime-local", {{"content", "15/12/2026 09:30:00"}}, 200,
+      {"date and time",
+       "datetime-local",
+       {{"content", "15/12/2026 09:30:00"}},
+       200,
        "15/12/2026 09:30:00"},
       {"bad time", "datetime-local", {{"content", "15/12/2026 25:00:00"}}, 422, nullptr},
       {"option", "select", {{"content", "null"}, {"option_select_id", novo["id"]}}, 200, "null"},
-      {"option of another field", "select",
-       {{"content", "null"}, {"option_select_id", foreign_option["id"]}}, 422, nullptr},
-      {"option cleared", "select", {{"content", "null"}, {"option_select_id", nullptr}}, 200,
+      {"option of another field",
+       "select",
+       {{"content", "null"}, {"option_select_id", foreign_option["id"]}},
+       422,
+       nullptr},
+      {"option cleared",
+       "select",
+       {{"content", "null"}, {"option_select_id", nullptr}},
+       200,
        "null"},
-      {"relation", "relation",
+      {"relation",
+       "relation",
        {{"content", "null"},
         {"relation_card_id", card_ids["Vizinha"]},
         {"relation_environment_id", environments["Vizinho"]}},
-       200, "null"},
-      {"relation cleared", "relation", {{"content", "null"}, {"relation_card_id", nullptr}}, 200,
+       200,
+       "null"},
+      {"relation cleared",
+       "relation",
+       {{"content", "null"}, {"relation_card_id", nullptr}},
+       200,
        "null"},
       {"file field takes no text", "file", {{"content", "x.pdf"}}, 422, nullptr},
   };
@@ -228,8 +242,8 @@ TEST_F(InputsTest, ValuesAreCheckedByTypeAndClearedAsTheTypeSays) {
                  {{"content", "null"}, {"option_select_id", novo["id"]}})
                 .status,
             200);
-  const Reply board = as("view", "GET",
-                         "/api/environment/" + std::to_string(environments["Campos"]) + "/board");
+  const Reply board =
+      as("view", "GET", "/api/environment/" + std::to_string(environments["Campos"]) + "/board");
   ASSERT_EQ(board.status, 200) << board.raw.body;
   json shown;
   for (const auto& column : board.body["pipelines"])
@@ -259,24 +273,63 @@ TEST_F(InputsTest, ValuesNeverReachBeyondTheCardsEnvironmentOrTheCallersReach) {
     const char* error_field;
   };
   const std::vector<Case> cases = {
-      {"a field of another environment", "owner", card_ids["Alvo"], vizinho["id"],
-       {{"content", "x"}}, 422, "input_card_id"},
-      {"a field of another organisation", "owner", card_ids["Alvo"], loja["id"],
-       {{"content", "x"}}, 422, "input_card_id"},
-      {"the other organisation's card", "owner", card_ids["Da Olga"], loja["id"],
-       {{"content", "x"}}, 404, nullptr},
-      {"a card of this organisation from outside", "olga", card_ids["Alvo"], campos["id"],
-       {{"content", "x"}}, 404, nullptr},
-      {"only the right to view", "view", card_ids["Alvo"], campos["id"], {{"content", "x"}}, 403,
+      {"a field of another environment",
+       "owner",
+       card_ids["Alvo"],
+       vizinho["id"],
+       {{"content", "x"}},
+       422,
+       "input_card_id"},
+      {"a field of another organisation",
+       "owner",
+       card_ids["Alvo"],
+       loja["id"],
+       {{"content", "x"}},
+       422,
+       "input_card_id"},
+      {"the other organisation's card",
+       "owner",
+       card_ids["Da Olga"],
+       loja["id"],
+       {{"content", "x"}},
+       404,
+       nullptr},
+      {"a card of this organisation from outside",
+       "olga",
+       card_ids["Alvo"],
+       campos["id"],
+       {{"content", "x"}},
+       404,
+       nullptr},
+      {"only the right to view",
+       "view",
+       card_ids["Alvo"],
+       campos["id"],
+       {{"content", "x"}},
+       403,
        nullptr},
       {"an unknown field", "edit", card_ids["Alvo"], 999999, {{"content", "x"}}, 404, nullptr},
-      {"a relation to a card the caller may not read", "edit", card_ids["Alvo"], relation["id"],
-       {{"content", "null"}, {"relation_card_id", card_ids["Segredo"]}}, 422, "relation_card_id"},
-      {"a relation to another organisation's card", "edit", card_ids["Alvo"], relation["id"],
-       {{"content", "null"}, {"relation_card_id", card_ids["Da Olga"]}}, 422,
+      {"a relation to a card the caller may not read",
+       "edit",
+       card_ids["Alvo"],
+       relation["id"],
+       {{"content", "null"}, {"relation_card_id", card_ids["Segredo"]}},
+       422,
        "relation_card_id"},
-      {"an unknown option", "edit", card_ids["Alvo"], select["id"],
-       {{"content", "null"}, {"option_select_id", 999999}}, 422, "option_select_id"},
+      {"a relation to another organisation's card",
+       "edit",
+       card_ids["Alvo"],
+       relation["id"],
+       {{"content", "null"}, {"relation_card_id", card_ids["Da Olga"]}},
+       422,
+       "relation_card_id"},
+      {"an unknown option",
+       "edit",
+       card_ids["Alvo"],
+       select["id"],
+       {{"content", "null"}, {"option_select_id", 999999}},
+       422,
+       "option_select_id"},
   };
   for (const auto& c : cases) {
     const Reply r = save(c.who, c.card, c.input, c.value);
@@ -311,11 +364,11 @@ TEST_F(InputsTest, ValuesNeverReachBeyondTheCardsEnvironmentOrTheCallersReach) {
   }
   for (const char* seen : {"Alvo", "Segundo", "Vizinha"}) EXPECT_TRUE(titles.contains(seen));
   for (const char* unseen : {"Segredo", "Da Olga"}) EXPECT_FALSE(titles.contains(unseen));
-  EXPECT_EQ(as("edit", "GET",
-               "/api/relation-input/cards?environment_id=" +
-                   std::to_string(environments["Diretoria"]))
-                .status,
-            403);
+  EXPECT_EQ(
+      as("edit", "GET",
+         "/api/relation-input/cards?environment_id=" + std::to_string(environments["Diretoria"]))
+          .status,
+      403);
 }
 
 TEST_F(InputsTest, ChangesAreRecordedAndAnnounced) {
@@ -323,9 +376,10 @@ TEST_F(InputsTest, ChangesAreRecordedAndAnnounced) {
                               std::to_string(environments["Campos"]);
   auto other = std::make_shared<push::RecordingSubscriber>("2.2");
   app->hub().registry().subscribe(channel, other);
-  const json select = field("Campos", "Prioridade do cliente", "select",
-                            {{"options", json::array({{{"content", "Alta"}, {"color", "#e11d48"}},
-                                                      {{"content", "Baixa"}}})}});
+  const json select =
+      field("Campos", "Prioridade do cliente", "select",
+            {{"options",
+              json::array({{{"content", "Alta"}, {"color", "#e11d48"}}, {{"content", "Baixa"}}})}});
   ASSERT_EQ(save("edit", card_ids["Alvo"], select["id"],
                  {{"content", "null"}, {"option_select_id", select["option_selects"][0]["id"]}})
                 .status,
@@ -337,9 +391,9 @@ TEST_F(InputsTest, ChangesAreRecordedAndAnnounced) {
   app->hub().registry().unsubscribe(channel, other.get());
   std::vector<std::string> events;
   for (const auto& frame : other->frames) events.push_back(frame["event"]);
-  EXPECT_EQ(events, (std::vector<std::string>{"input-card.created", "card.history_appended",
-                                              "card.updated", "card.history_appended",
-                                              "card.updated"}));
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"input-card.created", "card.history_appended", "card.updated",
+                                      "card.history_appended", "card.updated"}));
   auto db = app->database().acquire();
   const auto history = store::HistoryRepository(*db).of_card(card_ids["Alvo"]);
   ASSERT_GE(history.size(), 2u);
@@ -361,12 +415,9 @@ TEST_F(InputsTest, OnlyTheCallersOwnUploadsAreRegistered) {
   const Reply olgas = upload("olga", "loja.pdf", "%PDF-1.4 loja");
   ASSERT_EQ(olgas.status, 200) << olgas.raw.body;
   const auto registration = [&](const json& chosen_path, std::int64_t input) {
-    return json{{"path", chosen_path},
-                {"name", "contrato final.pdf"},
-                {"extension", "pdf"},
-                {"input_card_id", input},
-                {"content_inputs_id", 0},
-                {"uuid_card", uuid_of(card_ids["Alvo"])},
+    return json{{"path", chosen_path},    {"name", "contrato final.pdf"},
+                {"extension", "pdf"},     {"input_card_id", input},
+                {"content_inputs_id", 0}, {"uuid_card", uuid_of(card_ids["Alvo"])},
                 {"file_size_bytes", 17}};
   };
   struct Case {
@@ -383,7 +434,8 @@ TEST_F(InputsTest, OnlyTheCallersOwnUploadsAreRegistered) {
       {"a field that takes no files", path, text["id"], 422},
   };
   for (const auto& c : refused) {
-    const Reply r = as("edit", "POST", "/api/input/upload-data-file", registration(c.path, c.input));
+    const Reply r =
+        as("edit", "POST", "/api/input/upload-data-file", registration(c.path, c.input));
     EXPECT_EQ(r.status, c.status) << c.label << ": " << r.raw.body;
   }
   const Reply stored =
@@ -445,8 +497,8 @@ TEST_F(InputsTest, DeletingAFieldRemovesItsValuesAndFilesButKeepsTheCards) {
     EXPECT_EQ(held.body["files"], json::array());
   }
   const Reply columns =
-      as("edit", "GET", "/api/show-input-task?environment_id=" +
-                            std::to_string(environments["Campos"]));
+      as("edit", "GET",
+         "/api/show-input-task?environment_id=" + std::to_string(environments["Campos"]));
   EXPECT_EQ(columns.body["showInputSubtask"], json::array());
 }
 
