@@ -15,6 +15,7 @@
 #include "api/broadcasting/broadcasting.hpp"
 #include "api/cards/cards.hpp"
 #include "api/chat/chat.hpp"
+#include "api/comments/comments.hpp"
 #include "api/current_organisation/current_organisation.hpp"
 #include "api/environments/environment_members.hpp"
 #include "api/environments/environments.hpp"
@@ -22,6 +23,7 @@
 #include "api/inputs/inputs.hpp"
 #include "api/link_preview/link_preview.hpp"
 #include "api/members/members.hpp"
+#include "api/notes/notes.hpp"
 #include "api/notifications/notifications.hpp"
 #include "api/onboarding/onboarding.hpp"
 #include "api/organisations/organisations.hpp"
@@ -29,6 +31,7 @@
 #include "api/pipelines/pipelines.hpp"
 #include "api/releases/releases.hpp"
 #include "api/system/system.hpp"
+#include "api/uploads/uploads.hpp"
 #include "api/views/views.hpp"
 #include "core/crypto.hpp"
 #include "core/log.hpp"
@@ -113,6 +116,9 @@ Application::Application(Settings settings)
   api::register_inputs(router_, *context_);
   api::register_views(router_, *context_);
   api::register_cards(router_, *context_);
+  api::register_comments(router_, *context_);
+  api::register_uploads(router_, *context_);
+  api::register_notes(router_, *context_);
   api::register_chat(router_, *context_);
   api::register_link_preview(router_, *context_);
   api::register_notifications(router_, *context_);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/log.hpp"
+#include "store/card_files_schema.hpp"
 #include "store/chat_schema.hpp"
 #include "store/database.hpp"
 #include "store/notifications_schema.hpp"
@@ -184,6 +185,7 @@ CREATE TABLE input_uploads (
 );
 CREATE INDEX input_uploads_user ON input_uploads(user_id);
 )sql"},
+      {10, "card files and comment mentions", card_files_schema()},
   };
   return kMigrations;
 }

@@ -158,6 +158,14 @@ struct CommentAttachment {
   std::string original_name;
   std::string mime_type;
   std::string kind;  // "image", "video" or "file"
+  std::int64_t size = 0;
+  std::optional<std::int64_t> upload_file_id;  // the stored file, when the service holds it
+};
+
+// A member a comment mentions; no user id is the mention of everyone ("all").
+struct CommentMention {
+  std::optional<std::int64_t> user_id;
+  std::string name;
 };
 
 struct Comment {
@@ -169,6 +177,7 @@ struct Comment {
   std::int64_t created_at = 0;
   std::int64_t updated_at = 0;
   std::vector<CommentAttachment> attachments;
+  std::vector<CommentMention> mentions;
 };
 
 struct CardNote {

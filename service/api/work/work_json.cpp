@@ -278,12 +278,17 @@ json comment_attachment_json(const store::CommentAttachment& a) {
           {"url", a.url},
           {"original_name", a.original_name},
           {"mime_type", a.mime_type},
-          {"kind", a.kind}};
+          {"kind", a.kind},
+          {"size", a.size}};
 }
 
 json comment_json(const store::Comment& c) {
   json attachments = json::array();
   for (const auto& a : c.attachments) attachments.push_back(comment_attachment_json(a));
+  json mentions = json::array();
+  for (const auto& m : c.mentions)
+    mentions.push_back(
+        {{"user_id", m.user_id ? json(*m.user_id) : json("all")}, {"value", m.name}});
   return {{"id", c.id},
           {"comment", c.comment},
           {"name_user", c.user ? json(c.user->name) : json("")},
@@ -294,7 +299,8 @@ json comment_json(const store::Comment& c) {
           {"enterprise_id", c.enterprise_id},
           {"created_at", clock::iso8601(c.created_at)},
           {"updated_at", clock::iso8601(c.updated_at)},
-          {"attachments", attachments}};
+          {"attachments", attachments},
+          {"mentions", mentions}};
 }
 
 json card_note_json(const store::CardNote& n) {
