@@ -85,3 +85,19 @@ export async function openPage(
 
 export const uniqueEmail = (label: string) =>
   `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
+
+/** A fresh page signed in through the sign-in form, on the start page of the organisation. */
+export async function signedInPage(
+  browser: Browser,
+  baseURL: string,
+  email: string,
+  password: string,
+): Promise<{ context: BrowserContext; page: Page }> {
+  const opened = await openPage(browser, baseURL);
+  await opened.page.goto("/login");
+  await opened.page.locator("#login-email").fill(email);
+  await opened.page.locator("#login-password").fill(password);
+  await opened.page.locator('form button[type="submit"]').click();
+  await opened.page.waitForURL(/\/c\/[^/]+$/);
+  return opened;
+}

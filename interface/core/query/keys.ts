@@ -174,6 +174,17 @@ export const cardScopeKeys = {
   dashboard: ["dashboard-info"] as const,
 };
 
+/**
+ * Where a card can go, as the card dialogs list it: the environments where the user holds at
+ * least a right, every column of an environment (hidden ones too), and the organisation-wide
+ * card search by text.
+ */
+export const cardDestinationKeys = {
+  byPermission: (minimum: string) => ["environments-by-permission", minimum] as const,
+  pipelines: (environmentId: KeyId) => ["environment-pipelines", keyId(environmentId)] as const,
+  allCards: (enterpriseId: KeyId, text: string) => ["allCards", keyId(enterpriseId), text] as const,
+};
+
 /** The invitations addressed to a user (the members feature lists them; pushes patch them). */
 export const inviteKeys = {
   of: (userId: KeyId) => ["invites", keyId(userId)] as const,

@@ -8,7 +8,6 @@ import {
   type BoardView,
   type ColumnPageParam,
 } from "../../../core/work/boardView";
-import type { Pipeline } from "../../../core/work/types";
 import { field, readId } from "../../../core/work/values";
 
 const path = (template: string, id: number | string) =>
@@ -29,19 +28,7 @@ export async function fetchColumnPage(
   return readColumnPage(body, pipelineId);
 }
 
-/** Every column of the environment, hidden ones too, in `sort` order. */
-export async function fetchAllPipelines(environmentId: number): Promise<Pipeline[]> {
-  const body = await bodyOf(api.get<unknown>(path("/pipeline/{id}", environmentId)));
-  const list = Array.isArray(field(body, "pipelines"))
-    ? (field(body, "pipelines") as unknown[])
-    : Array.isArray(body)
-      ? body
-      : [];
-  return list
-    .map(readPipeline)
-    .filter((pipeline): pipeline is Pipeline => pipeline !== null)
-    .sort((a, b) => a.sort - b.sort);
-}
+export { fetchAllPipelines } from "../../../core/work/cards/destinations";
 
 export interface ColumnScope {
   enterprise_id: number;

@@ -11,6 +11,7 @@ import { useEnterpriseUsers } from "../../../core/organisation/useMembers";
 import { useAuth } from "../../../core/session/AuthProvider";
 import { useDialog } from "../../../core/shell/DialogProvider";
 import { usePageTitle } from "../../../core/shell/usePageTitle";
+import { useOpenNewCardDialog } from "../../../core/work/components/NewCardDialog";
 import { hasMinPermission } from "../../../core/work/rights";
 import type { Environment, Pipeline } from "../../../core/work/types";
 import { boardListKeys } from "../api/keys";
@@ -129,12 +130,8 @@ function EnvironmentBoard({ environment }: { environment: Environment }) {
     [columns],
   );
 
-  const newTask = useCallback(() => {
-    const first = document.querySelector<HTMLButtonElement>(
-      "[data-testid='board-column'] .column-add.top",
-    );
-    first?.click();
-  }, []);
+  const openNewCard = useOpenNewCardDialog();
+  const newTask = useCallback(() => openNewCard({ environment }), [environment, openNewCard]);
 
   const toolbar = (
     <BoardToolbar

@@ -1,6 +1,7 @@
 // Query-cache keys of environments and their folders, built on the core's families (which the
 // live events also invalidate). Ids enter a key as text.
 import {
+  cardDestinationKeys,
   environmentKeys as coreEnvironmentKeys,
   environmentMemberKeys,
   folderKeys as coreFolderKeys,
@@ -27,7 +28,7 @@ export const environmentListKeys = {
   ofEnterprise: coreEnvironmentKeys.of,
   search: (enterpriseId: KeyId, text: string) =>
     ["environmentSearch", keyId(enterpriseId), text] as const,
-  byPermission: (minimum: string) => ["environments-by-permission", minimum] as const,
+  byPermission: cardDestinationKeys.byPermission,
 };
 
 export const environmentKeys = {
@@ -39,5 +40,5 @@ export const environmentKeys = {
 };
 
 export const cardSearchKeys = {
-  allCards: (enterpriseId: KeyId, text: string) => ["allCards", keyId(enterpriseId), text] as const,
+  allCards: cardDestinationKeys.allCards,
 };

@@ -7,23 +7,19 @@ import {
   readFolderAnswer,
   readFolderTree,
 } from "../../../core/work/environment";
+import type { Environment, Folder, FolderTree } from "../../../core/work/types";
+import { field, isRecord, readId } from "../../../core/work/values";
 import type {
-  Environment,
-  EnvironmentRole,
-  Folder,
-  FolderTree,
-} from "../../../core/work/types";
-import { field, isRecord, readId, readNumber } from "../../../core/work/values";
-import type {
-  CardSearchPage,
   EnvironmentChanges,
   EnvironmentMembership,
   MemberGrant,
   NewColumn,
   NewEnvironment,
   PrivacyChange,
-  SearchCard,
 } from "./types";
+
+// Shared with the card dialogs of the core.
+export { fetchEnvironmentsByPermission, searchCards } from "../../../core/work/cards/destinations";
 
 // — Environments —
 
@@ -35,15 +31,6 @@ export async function fetchEnterpriseEnvironments(
   if (search !== undefined) params.search = search;
   const body = await bodyOf(api.get<unknown>("/environment/user", { params }));
   return readEnvironmentList(field(body, "environments"));
-}
-
-export async function fetchEnvironmentsByPermission(
-  minimum: EnvironmentRole,
-): Promise<Environment[]> {
-  const body = await bodyOf(
-    api.get<unknown>("/environments/by-permission", { params: { min_permission: minimum } }),
-  );
-  return readEnvironmentList(Array.isArray(body) ? body : field(body, "environments"));
 }
 
 export async function createEnvironment(input: NewEnvironment): Promise<Environment> {
@@ -244,24 +231,4 @@ export function moveFolder(folderId: number, targetId: number | null): Promise<u
       params: { folder_id: folderId, folder_to_id: targetId === null ? "null" : targetId },
     }),
   );
-}
-
-// — Organisation-wide card search —
-
-export async function searchCards(
-  enterpriseId: number,
-  text: string,
-  page: number,
-): Promise<CardSearchPage> {
-  const body = await bodyOf(
-    api.get<unknown>(`/card/all-card/${enterpriseId}`, { params: { search: text, page } }),
-  );
-  const card = field(body, "card");
-  const data = field(card, "data");
-  const cards = Array.isArray(data)
-    ? data.filter((item): item is SearchCard => isRecord(item) && readId(item.id) !== null)
-    : [];
-  const next = field(card, "next_page_url");
-  const current = readNumber(field(card, "current_page")) ?? page;
-  return { cards, nextPage: typeof next === "string" && next !== "" ? current + 1 : null };
 }

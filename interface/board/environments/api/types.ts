@@ -45,24 +45,4 @@ export interface MemberGrant {
 }
 
 /** A card as the organisation-wide search lists it. */
-export interface SearchCard {
-  id: number;
-  uuid?: string;
-  title?: string | null;
-  private?: number | boolean;
-  parent_card_id?: number | null;
-  parent_card?: { id?: number; uuid?: string; title?: string | null } | null;
-  parent_info_tree?: Array<{ id?: number; uuid?: string; title?: string | null }>;
-  environment_id?: number | null;
-  card_pivots?: Array<{
-    environment_id?: number;
-    environment?: { id?: number; name?: string; uuid?: string; folder_id?: number | null };
-    column?: { id?: number; name?: string; color?: string };
-  }>;
-  [field: string]: unknown;
-}
-
-export interface CardSearchPage {
-  cards: SearchCard[];
-  nextPage: number | null;
-}
+export type { CardSearchPage, SearchCard } from "../../../core/work/cards/destinations";

@@ -1,10 +1,12 @@
 // The global search: the organisation's environments and cards, searched as the user types.
 import "./environments.css";
 import { keepPreviousData, useInfiniteQuery, useQuery } from "@tanstack/react-query";
-import { useEffect, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useNavigate } from "react-router";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
+import { useDebounced } from "../../../core/shell/useDebounced";
+import { useCardSearch } from "../../../core/work/cards/useCardSearch";
 import { chipColour } from "../../../core/work/colours";
 import { isEmojiPhoto } from "../../../core/work/environment";
 import type { Environment } from "../../../core/work/types";
@@ -27,15 +29,6 @@ const DEBOUNCE_MS = 400;
 const SUGGESTED = 3;
 const RESULT_ENVIRONMENTS = 20;
 
-function useDebounced(value: string): string {
-  const [debounced, setDebounced] = useState(value);
-  useEffect(() => {
-    const timer = setTimeout(() => setDebounced(value), DEBOUNCE_MS);
-    return () => clearTimeout(timer);
-  }, [value]);
-  return debounced;
-}
-
 function Marked({ text, query }: { text: string; query: string }) {
   const parts = highlight(text, query);
   return (
@@ -47,21 +40,6 @@ function Marked({ text, query }: { text: string; query: string }) {
   );
 }
 
-function useCardSearch(enterpriseId: number | null, text: string, enabled: boolean) {
-  const searchable = enterpriseId !== null && /^\d+$/.test(String(enterpriseId));
-  return useInfiniteQuery({
-    queryKey: cardSearchKeys.allCards(enterpriseId ?? "", text),
-    queryFn: ({ pageParam }) => searchCards(enterpriseId as number, text, pageParam),
-    initialPageParam: 1,
-    getNextPageParam: (last) => last.nextPage ?? undefined,
-    enabled: searchable && enabled,
-    staleTime: 60_000,
-    refetchOnWindowFocus: false,
-    refetchOnReconnect: false,
-    retry: 1,
-  });
-}
-
 export function GlobalSearchDialog({ onClose }: { onClose: () => void }) {
   const { t } = useTranslation();
   const navigate = useNavigate();
@@ -69,7 +47,7 @@ export function GlobalSearchDialog({ onClose }: { onClose: () => void }) {
   const { handleEnvironmentChange, environment: current } = useEnvironmentContext();
   const { enterpriseId, enterpriseUuid } = useWorkScope();
   const [text, setText] = useState("");
-  const debounced = useDebounced(text.trim());
+  const debounced = useDebounced(text.trim(), DEBOUNCE_MS);
   const typed = text.trim();
 
   const environments = useEnterpriseEnvironments();
