@@ -22,6 +22,8 @@
 #include "api/folders/folders.hpp"
 #include "api/inputs/inputs.hpp"
 #include "api/link_preview/link_preview.hpp"
+#include "api/members/invitation_requests.hpp"
+#include "api/members/member_changes.hpp"
 #include "api/members/members.hpp"
 #include "api/notes/notes.hpp"
 #include "api/notifications/notifications.hpp"
@@ -111,6 +113,8 @@ Application::Application(Settings settings)
   api::register_environment_members(router_, *context_);
   api::register_folders(router_, *context_);
   api::register_members(router_, *context_);
+  api::register_member_changes(router_, *context_);
+  api::register_invitation_requests(router_, *context_);
   api::register_pipelines(router_, *context_);
   api::register_board(router_, *context_);
   api::register_inputs(router_, *context_);

@@ -113,7 +113,7 @@ TEST_F(ApplicationTest, MalformedBodiesGet400AndChangeNothing) {
   auto db = app->database().acquire();
   auto q = db->query("SELECT COUNT(*) FROM users");
   ASSERT_TRUE(q->step());
-  EXPECT_EQ(q->int64(0), 3) << "only the demo accounts (owner, manager, member)";
+  EXPECT_EQ(q->int64(0), 4) << "only the demo accounts (owner, manager, member, partner)";
 }
 
 TEST_F(ApplicationTest, SignUpVerifySignInAndReload) {

@@ -6,6 +6,7 @@
 #include "core/time.hpp"
 #include "seed/demo_chat.hpp"
 #include "seed/demo_fields.hpp"
+#include "seed/demo_members.hpp"
 #include "seed/demo_notifications.hpp"
 #include "seed/demo_work.hpp"
 #include "store/organisations.hpp"
@@ -17,6 +18,8 @@ namespace {
 // The demo organisation's other two accounts share the demo password.
 constexpr const char* kManagerEmail = "gerente@vorn.local";
 constexpr const char* kMemberEmail = "membro@vorn.local";
+// Owner of the demo's second organisation, which has invited the demo owner.
+constexpr const char* kPartnerEmail = "parceira@vorn.local";
 
 // A demo account created now; none when someone already registered the address. Such an
 // account is theirs: it is never adopted into the demo organisation.
@@ -56,6 +59,9 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
   seed_demo_fields(*db, {demo.id, user, manager, member});
   seed_demo_chat(*db, {demo.id, user, manager, member}, settings.data_dir / "uploads");
   seed_demo_notifications(*db, {demo.id, user, manager, member});
+  const auto partner = create_user(users, passwords, "Paula Parceira", kPartnerEmail,
+                                   settings.demo_password, "#0D9488");
+  seed_demo_members(*db, {demo.id, user, manager, member}, partner, settings.invitation_lifetime);
   tx.commit();
   log::info("seed: demo account " + email + " (user " + std::to_string(user.id) +
             ") owning organisation " + demo.uuid +

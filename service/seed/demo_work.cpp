@@ -163,12 +163,41 @@ void seed_cards(store::Connection& db, const DemoPeople& people, const Environme
   }
 }
 
+// One environment of the spec in the organisation, with its grants, columns, labels and cards.
+void seed_environment(store::Connection& db, const DemoPeople& people, const EnvironmentSpec& spec,
+                      std::optional<std::int64_t> folder_id, Dice& dice) {
+  store::EnvironmentRepository environments(db);
+  store::PipelineRepository pipelines(db);
+  const store::Environment e =
+      environments.create({people.enterprise_id, folder_id, people.owner.id, std::string(spec.name),
+                           std::string(spec.emoji), std::string(spec.color),
+                           std::string(spec.permission), spec.only_member});
+  for (const auto& g : spec.grants) {
+    const auto role = store::parse_environment_role(g.role);
+    if (const store::User* who = person(people, g.who); role && who)
+      environments.set_member(e.id, who->id, *role);
+  }
+  if (spec.owner_favorite) environments.set_favorite(e.id, people.owner.id, true);
+  environments.enable_view(e.id, people.owner.id, 1);
+  std::vector<store::Pipeline> columns;
+  for (const auto& c : spec.columns) {
+    if (c.name.empty()) continue;
+    columns.push_back(
+        pipelines.create({people.enterprise_id, e.id, std::string(c.name), std::string(c.color),
+                          c.emoji.empty() ? std::nullopt : std::optional(std::string(c.emoji))}));
+  }
+  std::vector<store::Label> labels;
+  for (const auto& l : spec.labels) {
+    if (!l.name.empty())
+      labels.push_back(pipelines.create_label(e.id, std::string(l.name), std::string(l.color)));
+  }
+  seed_cards(db, people, spec, e.id, columns, labels, dice);
+}
+
 }  // namespace
 
 void seed_demo_work(store::Connection& db, const DemoPeople& people) {
   store::FolderRepository folders(db);
-  store::EnvironmentRepository environments(db);
-  store::PipelineRepository pipelines(db);
   std::map<std::string_view, std::int64_t> folder_ids;
   for (const auto& f : kFolders) {
     folder_ids[f.name] = folders
@@ -179,35 +208,18 @@ void seed_demo_work(store::Connection& db, const DemoPeople& people) {
   Dice dice;
   int card_total = 0;
   for (const auto& spec : kEnvironments) {
-    const store::Environment e = environments.create(
-        {people.enterprise_id,
-         spec.folder.empty() ? std::nullopt : std::optional(folder_ids.at(spec.folder)),
-         people.owner.id, std::string(spec.name), std::string(spec.emoji), std::string(spec.color),
-         std::string(spec.permission), spec.only_member});
-    for (const auto& g : spec.grants) {
-      const auto role = store::parse_environment_role(g.role);
-      if (const store::User* who = person(people, g.who); role && who)
-        environments.set_member(e.id, who->id, *role);
-    }
-    if (spec.owner_favorite) environments.set_favorite(e.id, people.owner.id, true);
-    environments.enable_view(e.id, people.owner.id, 1);
-    std::vector<store::Pipeline> columns;
-    for (const auto& c : spec.columns) {
-      if (c.name.empty()) continue;
-      columns.push_back(
-          pipelines.create({people.enterprise_id, e.id, std::string(c.name), std::string(c.color),
-                            c.emoji.empty() ? std::nullopt : std::optional(std::string(c.emoji))}));
-    }
-    std::vector<store::Label> labels;
-    for (const auto& l : spec.labels) {
-      if (!l.name.empty())
-        labels.push_back(pipelines.create_label(e.id, std::string(l.name), std::string(l.color)));
-    }
-    seed_cards(db, people, spec, e.id, columns, labels, dice);
+    seed_environment(db, people, spec,
+                     spec.folder.empty() ? std::nullopt : std::optional(folder_ids.at(spec.folder)),
+                     dice);
     card_total += spec.cards;
   }
   log::info("seed: demo work set-up with " + std::to_string(kEnvironments.size()) +
             " environments and " + std::to_string(card_total) + " cards");
+}
+
+void seed_second_organisation_work(store::Connection& db, const DemoPeople& people) {
+  Dice dice;
+  seed_environment(db, people, kSecondOrganisationEnvironment, std::nullopt, dice);
 }
 
 void seed_bench_board(store::Connection& db, std::int64_t enterprise_id, std::int64_t owner_id,

@@ -22,6 +22,10 @@ struct DemoPeople {
 // Call inside the transaction that created the organisation.
 void seed_demo_work(store::Connection& db, const DemoPeople& people);
 
+// The work of the demo's second organisation: one environment with a few cards, all its
+// owner's (`people.owner`).
+void seed_second_organisation_work(store::Connection& db, const DemoPeople& people);
+
 // One environment "Bench N" of `cards` cards over 10 columns in the organisation, unless it
 // exists; written in chunks of committed transactions.
 void seed_bench_board(store::Connection& db, std::int64_t enterprise_id, std::int64_t owner_id,

@@ -136,6 +136,28 @@ inline constexpr std::array<EnvironmentSpec, 4> kEnvironments = {{
       "parceria com a agência", "resultado do mês", "reajuste de preços"}},
 }};
 
+// The one environment of the second demo organisation, "Agência Aurora" (see seed/demo.cpp).
+inline constexpr EnvironmentSpec kSecondOrganisationEnvironment = {
+    "Clientes",
+    "🤝",
+    "#0d9488",
+    "",
+    "public",
+    false,
+    false,
+    12,
+    {{{"Prospecção", "#64748b", ""},
+      {"Proposta enviada", "#f59e0b", "✉️"},
+      {"Fechado", "#22c55e", "🎉"},
+      {"", "", ""},
+      {"", "", ""}}},
+    {{{"Prioritário", "#ef4444"}, {"Renovação", "#3b82f6"}, {"", ""}, {"", ""}}},
+    {{{Who::kMember, "edit"}, {Who::kOwner, ""}, {Who::kOwner, ""}}},
+    {"Ligar para", "Enviar proposta a", "Visitar", "Renovar contrato com", "Apresentar a",
+     "Negociar com", "Agradecer a", "Cobrar"},
+    {"Padaria Sol", "Clínica Vida", "Loja Verde", "Hotel Mar Azul", "Escola Aprender",
+     "Oficina Rápida", "Café Central", "Studio Foco", "Mercado Bom Preço", "Academia Ritmo"}};
+
 inline constexpr std::array<std::string_view, 6> kSubtasks = {
     "Levantar requisitos", "Preparar rascunho",     "Validar com a equipe",
     "Ajustar detalhes",    "Publicar versão final", "Registrar aprendizados"};

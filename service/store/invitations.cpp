@@ -8,7 +8,8 @@ namespace {
 
 constexpr const char* kColumns =
     "i.id, i.uuid, i.enterprise_id, i.email, i.role, i.sender_id, i.status, i.created_at, "
-    "i.expires_at";
+    "i.expires_at, COALESCE(s.name, '')";
+constexpr const char* kFrom = " FROM invitations i LEFT JOIN users s ON s.id = i.sender_id ";
 
 Invitation read_invitation(Query& q) {
   return {q.int64(0),
@@ -19,7 +20,8 @@ Invitation read_invitation(Query& q) {
           q.optional_int64(5),
           q.text(6),
           q.int64(7),
-          q.int64(8)};
+          q.int64(8),
+          q.text(9)};
 }
 
 }  // namespace
@@ -40,19 +42,19 @@ Invitation InvitationRepository::create(const NewInvitation& input) {
           input.sender_id,
           "pending",
           now,
-          input.expires_at};
+          input.expires_at,
+          {}};
 }
 
 std::optional<Invitation> InvitationRepository::by_uuid(const std::string& uuid) {
-  auto q =
-      db_.query(std::string("SELECT ") + kColumns + " FROM invitations i WHERE i.uuid = ?", uuid);
+  auto q = db_.query(std::string("SELECT ") + kColumns + kFrom + "WHERE i.uuid = ?", uuid);
   if (!q->step()) return std::nullopt;
   return read_invitation(*q);
 }
 
 std::vector<Invitation> InvitationRepository::of_enterprise(std::int64_t enterprise_id) {
-  auto q = db_.query(std::string("SELECT ") + kColumns +
-                         " FROM invitations i WHERE i.enterprise_id = ? "
+  auto q = db_.query(std::string("SELECT ") + kColumns + kFrom +
+                         "WHERE i.enterprise_id = ? "
                          "ORDER BY i.created_at DESC, i.id DESC",
                      enterprise_id);
   std::vector<Invitation> list;
@@ -62,8 +64,8 @@ std::vector<Invitation> InvitationRepository::of_enterprise(std::int64_t enterpr
 
 std::vector<Invitation> InvitationRepository::pending_for(const std::string& email,
                                                           std::int64_t now) {
-  auto q = db_.query(std::string("SELECT ") + kColumns +
-                         " FROM invitations i JOIN enterprises e ON e.id = i.enterprise_id "
+  auto q = db_.query(std::string("SELECT ") + kColumns + kFrom +
+                         "JOIN enterprises e ON e.id = i.enterprise_id "
                          "WHERE i.email = ? COLLATE NOCASE AND i.status = 'pending' AND "
                          "i.expires_at > ? AND e.deleted_at IS NULL "
                          "ORDER BY i.created_at DESC, i.id DESC",

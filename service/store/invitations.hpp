@@ -20,6 +20,7 @@ struct Invitation {
   std::string status;  // as stored: "pending", "cancelled", "revoked" or "accepted"
   std::int64_t created_at = 0;
   std::int64_t expires_at = 0;
+  std::string sender_name;  // "" when the sender's account is gone
 };
 
 struct NewInvitation {

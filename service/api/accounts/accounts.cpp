@@ -4,6 +4,9 @@
 #include "api/accounts/user_json.hpp"
 #include "api/avatar_color.hpp"
 #include "api/broadcasting/channel_access.hpp"
+#include "api/members/invitation_texts.hpp"
+#include "api/members/invitations.hpp"
+#include "api/organisations/enterprise_json.hpp"
 #include "api/reply_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
@@ -41,10 +44,23 @@ struct Mailer {
   }
 };
 
-json sign_in_reply(const store::User& user, const std::string& token) {
-  return {{"user", user_json(user)},  {"token", token},
-          {"role", nullptr},          {"permissions", json::array()},
-          {"invite_accepted", false}, {"invited_enterprise", nullptr}};
+json sign_in_reply(const store::User& user, const std::string& token,
+                   const std::optional<store::Enterprise>& invited = std::nullopt) {
+  return {{"user", user_json(user)},
+          {"token", token},
+          {"role", nullptr},
+          {"permissions", json::array()},
+          {"invite_accepted", invited.has_value()},
+          {"invited_enterprise", invited ? enterprise_json(*invited) : json(nullptr)}};
+}
+
+// The invitation a sign-in or sign-up names by its uuid (`invite`, `token`); none for an empty
+// or unknown one.
+std::optional<store::Invitation> named_invitation(store::Connection& db, const json& body,
+                                                  const char* field) {
+  const std::string uuid = trimmed(string_field(body, field));
+  if (uuid.empty()) return std::nullopt;
+  return store::InvitationRepository(db).by_uuid(uuid);
 }
 
 [[noreturn]] void email_taken(const Texts& t) {
@@ -89,8 +105,14 @@ http::Response sign_in(ServiceContext& ctx, http::Request& request) {
   }
   const std::string token =
       store::CredentialRepository(*db).issue_token(user->id, ctx.settings.token_lifetime);
+  // A sign-in from an invitation's page accepts it when it can be; the sign-in stands either way.
+  std::optional<store::Enterprise> invited;
+  if (const auto invitation = named_invitation(*db, body, "invite");
+      invitation && !invitation_refusal(*db, *invitation, user->email, t)) {
+    invited = accept_invitation(*db, *invitation, *user);
+  }
   tx.commit();
-  return http::Response::json(sign_in_reply(*user, token));
+  return http::Response::json(sign_in_reply(*user, token, invited));
 }
 
 http::Response exchange_code(ServiceContext& ctx, http::Request& request) {
@@ -144,8 +166,19 @@ http::Response sign_up(ServiceContext& ctx, http::Request& request) {
   if (!auth::meets_password_rule(password) || password.size() > kMaxPassword) {
     errors.add("password", t(texts::kPasswordRule));
   }
+  std::optional<store::Invitation> invitation;
+  {
+    // Signing up from an invitation: it must be one the new address can use.
+    auto db = ctx.database.acquire();
+    invitation = named_invitation(*db, body, "token");
+    if (invitation) {
+      if (const auto refusal = invitation_refusal(*db, *invitation, email, t))
+        errors.add("token", refusal->second);
+    } else if (!trimmed(string_field(body, "token")).empty()) {
+      errors.add("token", t(invitation_texts::kNotFound));
+    }
+  }
   errors.throw_if_any();
-  // The invitation `token` is accepted but has no effect until invitations exist.
   store::NewUser fresh{name,
                        email,
                        ctx.passwords.hash(password),
@@ -158,10 +191,17 @@ http::Response sign_up(ServiceContext& ctx, http::Request& request) {
   std::string code;
   try {
     store::Transaction tx(*db);
-    user = store::UserRepository(*db).create(fresh);
-    code = store::CredentialRepository(*db).issue_code(
-        user->id, store::CodePurpose::kEmailVerification, user->email,
-        ctx.settings.verification_lifetime);
+    store::UserRepository users(*db);
+    user = users.create(fresh);
+    if (invitation) {
+      // The invitation's link reached this address: it is verified, and the account joins.
+      users.mark_verified(user->id);
+      accept_invitation(*db, *invitation, *user);
+    } else {
+      code = store::CredentialRepository(*db).issue_code(
+          user->id, store::CodePurpose::kEmailVerification, user->email,
+          ctx.settings.verification_lifetime);
+    }
     tx.commit();
   } catch (const store::DatabaseError& e) {
     if (!e.is_constraint()) throw;
@@ -169,7 +209,7 @@ http::Response sign_up(ServiceContext& ctx, http::Request& request) {
     email_taken(t);
   }
   log::info("accounts: signed up user " + std::to_string(user->id));
-  Mailer{ctx, *db}.verification(*user, code, t);
+  if (!code.empty()) Mailer{ctx, *db}.verification(*user, code, t);
   return http::Response::json(
       201, {{"success", true}, {"message", t(texts::kSignedUp)}, {"user", user_json(*user)}});
 }

@@ -1,9 +1,12 @@
 // Responsible members of a card: add, remove, and hand the card over to others. Only members of
 // the card's organisation can be responsible.
+#include "api/cards/card_responsibles.hpp"
+
 #include "api/cards/card_access.hpp"
 #include "api/cards/card_replies.hpp"
 #include "api/cards/card_routes.hpp"
 #include "api/cards/card_texts.hpp"
+#include "api/members/member_changes.hpp"
 #include "api/notifications/card_notices.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
@@ -32,8 +35,8 @@ std::vector<std::int64_t> responsible_ids(store::Connection& db, std::int64_t ca
   return ids;
 }
 
-// Adds and removes responsible members (inside the caller's transaction), each with its history
-// line, then queues "card.updated".
+}  // namespace
+
 void change_responsibles(store::Connection& db, LiveEvents& events, std::int64_t actor_id,
                          const store::Card& card, const std::vector<std::int64_t>& add,
                          const std::vector<std::int64_t>& remove) {
@@ -64,6 +67,8 @@ void change_responsibles(store::Connection& db, LiveEvents& events, std::int64_t
                card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()))}},
              actor_id);
 }
+
+namespace {
 
 http::Response reply(store::Connection& db, const store::Card& card, const Texts& t,
                      const Phrase& message) {
@@ -147,12 +152,22 @@ http::Response hand_over(ServiceContext& ctx, http::Request& request) {
   return reply(*db, a.card, t, card_texts::kUpdated);
 }
 
+// The members page hands every card of a departing member on through the same path; its body
+// says so with "from": "member", and the path then names the member.
+http::Response hand_over_or_transfer(ServiceContext& ctx, http::Request& request) {
+  const json body = request.json_body();
+  if (body.is_object() && string_field(body, "from") == "member")
+    return transfer_member_cards(ctx, request);
+  return hand_over(ctx, request);
+}
+
 }  // namespace
 
 void register_card_responsibles(http::Router& router, ServiceContext& ctx) {
   router.post("/api/responsablecard", handler(ctx, add));
   router.del("/api/responsablecard/{card}/user/{user}", handler(ctx, remove));
-  router.post("/api/responsablecard/moveResponsability/{card}", handler(ctx, hand_over));
+  router.post("/api/responsablecard/moveResponsability/{card}",
+              handler(ctx, hand_over_or_transfer));
 }
 
 }  // namespace vorn::api

@@ -16,6 +16,17 @@ inline constexpr Phrase kUsed{"Este convite já foi utilizado.",
                               "This invitation was already used."};
 inline constexpr Phrase kOtherAddress{"Este convite foi enviado para outro e-mail.",
                                       "This invitation was sent to another email."};
+inline constexpr Phrase kTooMany{"Convide no máximo 20 e-mails de uma vez.",
+                                 "Invite at most 20 emails at once."};
+inline constexpr Phrase kRoleAboveYou{"Você não pode convidar com um cargo acima do seu.",
+                                      "You cannot invite with a role above your own."};
+inline constexpr Phrase kResent{"Convite reenviado.", "Invitation sent again."};
+inline constexpr Phrase kNotResendable{"Este convite não pode mais ser reenviado.",
+                                       "This invitation can no longer be sent again."};
+inline constexpr Phrase kRevokedNow{"Convite revogado.", "Invitation revoked."};
+inline constexpr Phrase kNotRevocable{"Este convite não está mais pendente.",
+                                      "This invitation is no longer pending."};
+inline constexpr Phrase kAccepted{"Convite aceito com sucesso!", "Invitation accepted!"};
 inline constexpr Phrase kSubject{"Você foi convidado para \"{name}\" no Vorn",
                                  "You were invited to \"{name}\" on Vorn"};
 inline constexpr Phrase kBody{

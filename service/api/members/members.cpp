@@ -16,10 +16,7 @@ using nlohmann::json;
 Access require_named_organisation(store::Connection& db, const store::User& user,
                                   const http::Request& request) {
   store::OrganisationRepository repo(db);
-  const std::string named(request.param("enterprise"));
-  if (is_uuid_text(named)) return require_membership_by_uuid(repo, user, named);
-  const std::int64_t id = parse_id(named);
-  return require_membership(repo, user, id > 0 ? repo.by_id(id) : std::nullopt);
+  return require_membership_named(repo, user, request.param("enterprise"));
 }
 
 std::vector<store::OrganisationMember> members_of(store::Connection& db, const Access& org) {

@@ -89,8 +89,11 @@ std::optional<std::int64_t> notify(store::Connection& db, LiveEvents& live,
   if (actor.empty()) actor = t(texts::kSomeone);
   const Target target = target_of(db, d, enterprise, actor);
   const auto* kind = kind_of(d.type);
-  // Invitations name the organisation invited to; everything else who acted.
-  const std::string name = d.type == "enterprise_invite" && enterprise ? enterprise->name : actor;
+  // Invitations name the organisation invited to (the invitee is not a member yet, so the
+  // draft carries it in `local`); everything else who acted.
+  const std::string name = d.type != "enterprise_invite" ? actor
+                           : enterprise                  ? enterprise->name
+                                                         : d.local;
   json context = {{"type", d.type},
                   {"title", kind ? t(kind->title) : d.type},
                   {"message", kind ? t(kind->message, {{"name", name}, {"local", target.local}})
@@ -98,7 +101,9 @@ std::optional<std::int64_t> notify(store::Connection& db, LiveEvents& live,
                   {"name", name},
                   {"local", {{"name", target.local}}},
                   {"route", target.route},
-                  {"enterprise_name", enterprise ? json(enterprise->name) : json(nullptr)},
+                  {"enterprise_name", enterprise                      ? json(enterprise->name)
+                                      : d.type == "enterprise_invite" ? json(d.local)
+                                                                      : json(nullptr)},
                   {"sender_name", d.sender_name ? json(*d.sender_name) : json(nullptr)}};
   const std::string_view email_flag = email_preference_for(d.type);
   const bool email_owed = enterprise && !email_flag.empty() &&

@@ -183,16 +183,18 @@ http::Response invite_members(ServiceContext& ctx, http::Request& request) {
   }
   errors.throw_if_any();
   store::Transaction tx(*db);
+  LiveEvents live(ctx.broadcaster(), request);
   for (const auto& [email, role] : invites) {
     const auto known = store::UserRepository(*db).by_email(email);
     if (known && store::OrganisationRepository(*db).is_member(known->id, a.enterprise.id)) {
       continue;  // already in: nothing to invite to
     }
-    send_invitation(ctx, *db, a.enterprise, user, email, role);
+    send_invitation(ctx, *db, live, a.enterprise, user, email, role);
   }
   store::OnboardingRepository(*db).set_step(a.enterprise.id, OnboardingStep::kInviteMember,
                                             "completed");
   tx.commit();
+  live.publish();
   return http::Response::json({{"success", true}, {"message", t(invitation_texts::kSent)}});
 }
 

@@ -27,6 +27,13 @@ Access require_membership_by_uuid(store::OrganisationRepository& repo, const sto
   return require_membership(repo, user, is_uuid_text(uuid) ? repo.by_uuid(uuid) : std::nullopt);
 }
 
+Access require_membership_named(store::OrganisationRepository& repo, const store::User& user,
+                                std::string_view named) {
+  if (is_uuid_text(named)) return require_membership_by_uuid(repo, user, std::string(named));
+  const std::int64_t id = parse_id(named);
+  return require_membership(repo, user, id > 0 ? repo.by_id(id) : std::nullopt);
+}
+
 nlohmann::json suggested_enterprise(store::OrganisationRepository& repo, std::int64_t user_id,
                                     std::int64_t except_id) {
   for (const auto& m : repo.of_user(user_id)) {

@@ -27,6 +27,10 @@ Access require_membership(store::OrganisationRepository& repo, const store::User
 Access require_membership_by_uuid(store::OrganisationRepository& repo, const store::User& user,
                                   const std::string& uuid);
 
+// The same check for an organisation named by a path segment: its numeric id or its uuid.
+Access require_membership_named(store::OrganisationRepository& repo, const store::User& user,
+                                std::string_view named);
+
 // Where a user lands after losing the organisation `except_id`: their default finished one, as
 // the client receives organisations, or null (then onboarding).
 nlohmann::json suggested_enterprise(store::OrganisationRepository& repo, std::int64_t user_id,

@@ -16,6 +16,7 @@
 #include "http/paging.hpp"
 #include "http/url.hpp"
 #include "store/environments.hpp"
+#include "store/invitations.hpp"
 #include "store/organisations.hpp"
 #include "store/pipelines.hpp"
 
@@ -118,13 +119,25 @@ http::Response list_all(ServiceContext& ctx, http::Request& request) {
     }
     return http::page_reply(std::move(items), page, repo.count_of_user(user.id, listing, now));
   };
-  // Invitations arrive with the members feature; until then there are none to list.
+  // The invitations addressed to the caller that can still be accepted.
+  const auto invitations = store::InvitationRepository(*db).pending_for(user.email, now);
+  json invites = json::array();
+  for (std::size_t i = static_cast<std::size_t>(page.offset());
+       i < invitations.size() && invites.size() < static_cast<std::size_t>(page.per_page); ++i) {
+    if (const auto e = repo.by_id(invitations[i].enterprise_id)) {
+      invites.push_back({{"uuid", invitations[i].uuid},
+                         {"role", std::string(store::role_name(invitations[i].role))},
+                         {"sender_name", invitations[i].sender_name},
+                         {"enterprise", enterprise_json(*e)}});
+    }
+  }
   return http::Response::json(
       {{"data",
         {{"enterprises", collection(store::Listing::kActive)},
          {"enterprises_pending", collection(store::Listing::kPending)},
          {"enterprises_to_restore", collection(store::Listing::kRestorable)},
-         {"pending_invites", http::page_reply(json::array(), page, 0)}}}});
+         {"pending_invites", http::page_reply(std::move(invites), page,
+                                              static_cast<std::int64_t>(invitations.size()))}}}});
 }
 
 http::Response create(ServiceContext& ctx, http::Request& request) {
