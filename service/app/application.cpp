@@ -13,6 +13,7 @@
 #include "api/admin/admin.hpp"
 #include "api/board/board.hpp"
 #include "api/broadcasting/broadcasting.hpp"
+#include "api/card_detail/card_detail.hpp"
 #include "api/cards/cards.hpp"
 #include "api/chat/chat.hpp"
 #include "api/comments/comments.hpp"
@@ -123,6 +124,7 @@ Application::Application(Settings settings)
   api::register_comments(router_, *context_);
   api::register_uploads(router_, *context_);
   api::register_notes(router_, *context_);
+  api::register_card_detail(router_, *context_);
   api::register_chat(router_, *context_);
   api::register_link_preview(router_, *context_);
   api::register_notifications(router_, *context_);
