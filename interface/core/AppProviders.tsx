@@ -20,6 +20,7 @@ import { LoadingScreen } from "./shell/LoadingScreen";
 import { OnlineStatusProvider } from "./shell/OnlineStatus";
 import { PageFrame } from "./shell/PageFrame";
 import { UiStateProvider } from "./shell/uiState";
+import { OpenCardProvider } from "./work/openCard/OpenCardProvider";
 
 export function AppProviders({ children }: { children: ReactNode }) {
   return (
@@ -51,11 +52,14 @@ export function AppProviders({ children }: { children: ReactNode }) {
                               {/* 13: FolderProvider */}
                               {/* 14 */}
                               <EnvironmentProvider>
-                                {/* 15 */}
-                                <Suspense fallback={<LoadingScreen />}>
-                                  {/* 16 */}
-                                  <PageFrame>{children}</PageFrame>
-                                </Suspense>
+                                {/* 14a: the open card */}
+                                <OpenCardProvider>
+                                  {/* 15 */}
+                                  <Suspense fallback={<LoadingScreen />}>
+                                    {/* 16 */}
+                                    <PageFrame>{children}</PageFrame>
+                                  </Suspense>
+                                </OpenCardProvider>
                               </EnvironmentProvider>
                             </LanguageProvider>
                           </InboxPanelProvider>

@@ -44,6 +44,8 @@ export interface MainLayoutSlots {
   sidebarTree?: (state: SidebarState) => ReactNode;
   /** The sidebar's footer: the organisation switcher with the user menu. */
   sidebarFooter?: (state: SidebarState) => ReactNode;
+  /** Over the content: the open card's detail as a side panel or a modal. */
+  cardDetail?: () => ReactNode;
 }
 
 export default function MainLayout({
@@ -53,6 +55,7 @@ export default function MainLayout({
   sidebarSearch,
   sidebarTree,
   sidebarFooter,
+  cardDetail,
 }: MainLayoutSlots) {
   const { t } = useTranslation();
   const { user } = useAuth();
@@ -162,6 +165,7 @@ export default function MainLayout({
       {/* A panel pinned beside the pages (the notification inbox) keeps its room free. */}
       <div className="content-area" style={reservedRight ? { marginRight: reservedRight } : undefined}>
         <Outlet />
+        <Suspense fallback={null}>{cardDetail?.()}</Suspense>
       </div>
     </div>
   );

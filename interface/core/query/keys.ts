@@ -138,6 +138,11 @@ export const cardDetailKeys = {
   of: (cardUuid: string) => ["cardDataV2", cardUuid] as const,
 };
 
+/** How the card detail opens outside environments: the organisation's preference map. */
+export const panelPreferenceKeys = {
+  of: (enterpriseId: KeyId) => ["enterprise-preferences", keyId(enterpriseId)] as const,
+};
+
 /** The older paged form of the board (`pages`, each with `pipelines`). */
 export const pagedBoardKeys = {
   all: ["pipelines-cards"] as const,

@@ -81,6 +81,12 @@ const NotificationPreferencesPage = lazy(
   () => import("../../collab/notifications/pages/NotificationPreferencesPage"),
 );
 const NotificationsPage = lazy(() => import("../../collab/notifications/pages/NotificationsPage"));
+const CardDetailHost = lazy(() =>
+  import("../../board/card-detail/components/CardDetailHost").then((m) => ({
+    default: m.CardDetailHost,
+  })),
+);
+const CardDetailPage = lazy(() => import("../../board/card-detail/pages/CardDetailPage"));
 const AdminLoginPage = lazy(() => import("../../org/admin/AdminLoginPage"));
 const AdminGuard = lazy(() => import("../../org/admin/AdminGuard"));
 const AdminReleasesPage = lazy(() => import("../../org/admin/AdminReleasesPage"));
@@ -92,6 +98,7 @@ const mainLayoutSlots: MainLayoutSlots = {
   sidebarSearch: ({ expanded }) => <SidebarSearchButton expanded={expanded} />,
   sidebarTree: () => <EnvironmentSidebar />,
   sidebarFooter: ({ expanded }) => <EnterpriseSwitcher expanded={expanded} />,
+  cardDetail: () => <CardDetailHost />,
 };
 
 // The desktop window opens the entry page by its file name; it is the start page.
@@ -194,9 +201,7 @@ export function AppRoutes() {
         <Route
           path="profile/profile-user"
           element={
-            <AccountSettingsPage
-              tabs={{ notifications: <NotificationPreferencesPage /> }}
-            />
+            <AccountSettingsPage tabs={{ notifications: <NotificationPreferencesPage /> }} />
           }
         />
         <Route
@@ -214,9 +219,11 @@ export function AppRoutes() {
           <Route index element={<Navigate to="k" replace />} />
           <Route path="k" element={<BoardPage />} />
           <Route path="t/:task_id/k" element={<BoardPage />} />
+          <Route path="t/:task_id/card" element={<CardDetailPage />} />
           {/* The other views of an environment arrive with them. */}
           <Route path="*" element={null} />
         </Route>
+        <Route path="t/:task_id/card" element={<CardDetailPage />} />
         <Route path="chat" element={<ChatIndexPage />} />
         <Route path="chat/:chat_id" element={<ChatPage />}>
           <Route index element={<Navigate to="messages" replace />} />

@@ -16,8 +16,8 @@ import {
 } from "@dnd-kit/core";
 import { arrayMove, horizontalListSortingStrategy, SortableContext } from "@dnd-kit/sortable";
 import { useCallback, useMemo, useRef, useState, type ReactNode } from "react";
-import { useNavigate } from "react-router";
 import { itemCardId } from "../../../core/work/boardCache";
+import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import type { BoardView } from "../../../core/work/boardView";
 import { colourOrLetter } from "../../../core/work/colours";
 import type { CardPivot, Environment, Pipeline } from "../../../core/work/types";
@@ -66,8 +66,8 @@ export interface BoardProps {
 }
 
 export function Board(props: BoardProps) {
-  const { environment, columns, enterpriseUuid } = props;
-  const navigate = useNavigate();
+  const { environment, columns } = props;
+  const openCard = useOpenCard();
   const prefetch = useCardPrefetch();
   const { moveCard, moving } = useMoveCard(environment.id);
   const registry = useRef<Record<string, readonly CardPivot[]>>({});
@@ -103,18 +103,9 @@ export function Board(props: BoardProps) {
     (item: CardPivot, tab?: CardTab) => {
       const uuid = item.card?.uuid;
       if (typeof uuid !== "string" || uuid.startsWith("temp-")) return;
-      const base = `/c/${enterpriseUuid}/e/${environment.uuid}/t/${uuid}`;
-      if (environment.card_painel_size === "full") {
-        navigate(`${base}/card`);
-        return;
-      }
-      const query = new URLSearchParams(window.location.search);
-      query.set("task_id", uuid);
-      if (tab) query.set("tab", tab);
-      else query.delete("tab");
-      navigate(`${base}/k?${query.toString()}`);
+      openCard.open(uuid, { tab: tab === "comments" ? "inputs" : tab });
     },
-    [enterpriseUuid, environment.card_painel_size, environment.uuid, navigate],
+    [openCard],
   );
 
   const currentLists = useCallback(

@@ -1,0 +1,139 @@
+// One card in full: header, tab bar (overview, subtasks, checklist, notes) and the tab's body.
+// The overview holds the description, the activity panel (comments and the history) and the
+// field panel. Rendered by the side panel, the modal and the full page alike.
+import { useState } from "react";
+import { useTranslation } from "react-i18next";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
+import { useOpenCard, type CardTabSlug } from "../../../core/work/openCard/OpenCardProvider";
+import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
+import { useAuth } from "../../../core/session/AuthProvider";
+import { hasMinPermission } from "../../../core/work/rights";
+import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
+import type { DetailCard } from "../api/types";
+import { DetailHeader } from "./DetailHeader";
+import { HistoryList } from "./HistoryList";
+import { CommentsTab, NotesTab } from "./tabSlots";
+
+const TABS: readonly { slug: CardTabSlug; labelKey: string; count?: keyof DetailCard }[] = [
+  { slug: "inputs", labelKey: "overview_text" },
+  { slug: "subtasks", labelKey: "sub_tasks", count: "subtasks_count" },
+  { slug: "checklists", labelKey: "checklists_text", count: "checklist_subtasks_count" },
+  { slug: "notes", labelKey: "notes_user", count: "notes_count" },
+];
+
+function ActivityPanel({ card }: { card: DetailCard }) {
+  const { t } = useTranslation();
+  const [panel, setPanel] = useState<"comments" | "history">("comments");
+  const [newestFirst, setNewestFirst] = useState(false);
+  const history = useCardHistory(card.uuid);
+  return (
+    <section className="detail-activity" aria-label={t("all_activities")}>
+      <div className="detail-activity-bar">
+        <div role="tablist" className="detail-subtabs">
+          <button
+            type="button"
+            role="tab"
+            aria-selected={panel === "comments"}
+            onClick={() => setPanel("comments")}
+          >
+            {t("comments_text")}{" "}
+            <span className="tab-count">{Number(card.comments_count ?? 0)}</span>
+          </button>
+          <button
+            type="button"
+            role="tab"
+            aria-selected={panel === "history"}
+            onClick={() => setPanel("history")}
+            data-testid="tab-history"
+          >
+            {t("all_activities")}
+          </button>
+        </div>
+        <select
+          value={newestFirst ? "most_recent" : "oldest"}
+          onChange={(e) => setNewestFirst(e.target.value === "most_recent")}
+          aria-label={t("order_text", "Ordem")}
+        >
+          <option value="oldest">{t("oldest")}</option>
+          <option value="most_recent">{t("most_recent")}</option>
+        </select>
+      </div>
+      {panel === "comments" ? (
+        <CommentsTab card={card} />
+      ) : (
+        <HistoryList
+          entries={history.data ?? []}
+          newestFirst={newestFirst}
+          loading={history.isPending}
+        />
+      )}
+    </section>
+  );
+}
+
+export function CardDetailView({ uuid }: { uuid: string }) {
+  const { t } = useTranslation();
+  const { enterprise } = useEnterpriseContext();
+  const { environment } = useEnvironmentContext();
+  const { role } = useAuth();
+  const openCard = useOpenCard();
+  const { query, card, trail, environmentId } = useCardDetail(uuid);
+  useCardLive(enterprise?.id ?? null, environmentId, card);
+
+  if (query.isPending) {
+    return (
+      <div className="card-detail loading" data-testid="card-detail-loading">
+        <div className="detail-skeleton" />
+      </div>
+    );
+  }
+  if (!card) {
+    return (
+      <div className="card-detail missing" data-testid="card-detail-missing">
+        <p>{t("task_not_found", "Tarefa não encontrada.")}</p>
+        <button type="button" className="button" onClick={openCard.close}>
+          {t("close_text", "Fechar")}
+        </button>
+      </div>
+    );
+  }
+  // The open environment's right decides; a card shown elsewhere is editable unless the service
+  // refuses (and the change is then put back).
+  const canEdit =
+    environment && environment.id === environmentId
+      ? hasMinPermission(environment, "edit", role)
+      : true;
+  const tab = openCard.tab;
+
+  return (
+    <div className="card-detail" data-testid="card-detail" data-card-uuid={card.uuid}>
+      <DetailHeader card={card} trail={trail} canEdit={canEdit} />
+      <div role="tablist" className="detail-tabs">
+        {TABS.map(({ slug, labelKey, count }) => (
+          <button
+            key={slug}
+            type="button"
+            role="tab"
+            aria-selected={tab === slug}
+            className={tab === slug ? "active" : undefined}
+            onClick={() => openCard.setTab(slug)}
+            data-testid={`tab-${slug}`}
+          >
+            {t(labelKey)}
+            {count && <span className="tab-count">{Number(card[count] ?? 0)}</span>}
+          </button>
+        ))}
+      </div>
+      <div className="detail-body">
+        {tab === "inputs" && (
+          <div className="detail-overview">
+            <div className="detail-main">
+              <ActivityPanel card={card} />
+            </div>
+          </div>
+        )}
+        {tab === "notes" && <NotesTab card={card} />}
+      </div>
+    </div>
+  );
+}
