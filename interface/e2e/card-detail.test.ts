@@ -10,7 +10,6 @@ import { openPage, pt } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
-const MANAGER = "gerente@vorn.local";
 
 interface Named {
   id: number;

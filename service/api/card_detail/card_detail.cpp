@@ -8,11 +8,11 @@
 #include "api/cards/card_access.hpp"
 #include "api/cards/card_replies.hpp"
 #include "api/environments/environment_access.hpp"
+#include "api/inputs/inputs.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/work_json.hpp"
 #include "http/url.hpp"
-#include "store/card_faces.hpp"
 #include "store/cards.hpp"
 #include "store/history.hpp"
 #include "store/members.hpp"
@@ -58,8 +58,8 @@ json breadcrumb_of(store::Connection& db, const CardAccess& a) {
 }
 
 // GET /card/v2/{uuid}: `card` (the whole record; its placements as `card_pivots`, those the
-// caller sees as `card_pivots_filtered`), `environment_inputs` (the custom fields of the
-// environment it is shown in), `content_inputs` (its values), `files` and `breadcrumb`.
+// caller sees as `card_pivots_filtered`), `breadcrumb`, and from the custom fields
+// `environment_inputs`, `content_inputs` and `files` (api/inputs).
 http::Response detail(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
@@ -72,19 +72,8 @@ http::Response detail(ServiceContext& ctx, http::Request& request) {
     if (visible.contains(placement.value("environment_id", std::int64_t{0})))
       filtered.push_back(placement);
   card["card_pivots_filtered"] = filtered;
-  json inputs = json::array();
-  if (!a.environments.empty()) {
-    for (const auto& input : store::environment_inputs(*db, a.environments.front().environment.id))
-      inputs.push_back(input_json(input));
-  }
-  json files = json::array();
-  for (const auto& value : card["inputs"])
-    for (const auto& file : value.value("files", json::array())) files.push_back(file);
-  json reply = {{"card", card},
-                {"environment_inputs", std::move(inputs)},
-                {"content_inputs", card["inputs"]},
-                {"files", std::move(files)},
-                {"breadcrumb", breadcrumb_of(*db, a)}};
+  json reply = {{"card", card}, {"breadcrumb", breadcrumb_of(*db, a)}};
+  add_card_fields(*db, a, reply);
   return http::Response::json(reply);
 }
 
