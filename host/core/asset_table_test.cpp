@@ -103,6 +103,7 @@ TEST(MimeTypes, ByExtension) {
       {"/logo.SVG", "image/svg+xml"},
       {"/fonts/inter.woff2", "font/woff2"},
       {"/SFX/notification.mp3", "audio/mpeg"},
+      {"/SFX/Motorola.m4a", "audio/mp4"},
       {"/photo.jpeg", "image/jpeg"},
       {"/favicon.ico", "image/x-icon"},
       {"/LICENSE", "application/octet-stream"},

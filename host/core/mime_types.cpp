@@ -9,7 +9,7 @@
 namespace vorn {
 
 std::string_view mime_type_for(std::string_view path) {
-  static constexpr std::array<std::pair<std::string_view, std::string_view>, 27> kTypes{{
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 28> kTypes{{
       {"html", "text/html"},       {"htm", "text/html"},
       {"js", "text/javascript"},   {"mjs", "text/javascript"},
       {"css", "text/css"},         {"json", "application/json"},
@@ -23,7 +23,7 @@ std::string_view mime_type_for(std::string_view path) {
       {"mp3", "audio/mpeg"},       {"wav", "audio/wav"},
       {"ogg", "audio/ogg"},        {"txt", "text/plain"},
       {"xml", "application/xml"},  {"wasm", "application/wasm"},
-      {"pdf", "application/pdf"},
+      {"pdf", "application/pdf"},  {"m4a", "audio/mp4"},
   }};
   const auto slash = path.find_last_of('/');
   const auto name = slash == std::string_view::npos ? path : path.substr(slash + 1);

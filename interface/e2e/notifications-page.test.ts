@@ -209,3 +209,16 @@ describe("the pinned inbox", () => {
     await expect(page.locator(".inbox-panel").count()).resolves.toBe(0);
   });
 });
+
+describe("the notification sounds", () => {
+  it.each([
+    ["/SFX/dragon-studio-new-notification-3-398649.mp3", "audio/mpeg"],
+    ["/SFX/Motorola.m4a", "audio/mp4"],
+    ["/locales/Notification.m4a", "audio/mp4"],
+  ])("%s is served as %s", async (path, type) => {
+    const reply = await fetch(new URL(path, service.url));
+    expect(reply.status).toBe(200);
+    expect(reply.headers.get("content-type")).toBe(type);
+    expect((await reply.arrayBuffer()).byteLength).toBeGreaterThan(1000);
+  });
+});

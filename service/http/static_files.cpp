@@ -33,6 +33,7 @@ std::string_view mime_type(const fs::path& file) {
       {".mp3", "audio/mpeg"},
       {".wav", "audio/wav"},
       {".ogg", "audio/ogg"},
+      {".m4a", "audio/mp4"},
       {".txt", "text/plain; charset=utf-8"},
       {".wasm", "application/wasm"},
       {".pdf", "application/pdf"},

@@ -3,11 +3,16 @@
 #include "api/environments/environment_access.hpp"
 #include "api/environments/environment_events.hpp"
 #include "api/environments/environment_texts.hpp"
+#include "api/notifications/notify.hpp"
 #include "api/organisations/organisation_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/work_json.hpp"
 #include "http/error.hpp"
+
+// Drafts are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace vorn::api {
 namespace {
@@ -110,6 +115,15 @@ http::Response change(ServiceContext& ctx, http::Request& request) {
   store::Transaction tx(*db);
   keep_an_owner(repo, a, user, current, role);
   repo.set_member(a.environment.id, member_id, role);
+  // A member raised to a higher right is told who raised them and where.
+  if (current && role > *current) {
+    notify(*db, events,
+           {.user_id = member_id,
+            .actor_id = user.id,
+            .enterprise_id = a.organisation.enterprise.id,
+            .type = "promoted",
+            .environment_id = a.environment.id});
+  }
   tx.commit();
   environment_permission_updated(events, a.environment, member_id, role, user.id);
   events.publish();

@@ -301,6 +301,47 @@ TEST_F(NotificationsTest, AssigningACardTellsTheNewResponsibleButNotTheActor) {
       std::string::npos);
 }
 
+TEST_F(NotificationsTest, ARaisedEnvironmentRightTellsTheMemberButALoweredOneDoesNot) {
+  std::int64_t environment_id = 0;
+  std::string environment_uuid;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query(
+        "SELECT e.id, e.uuid FROM environments e JOIN environment_members m "
+        "ON m.environment_id = e.id WHERE m.user_id = ? AND e.deleted_at IS NULL LIMIT 1");
+    q->bind(1, ids["member"]);
+    ASSERT_TRUE(q->step());
+    environment_id = q->int64(0);
+    environment_uuid = q->text(1);
+  }
+  struct Case {
+    const char* role;
+    std::int64_t told;
+  };
+  // Starting from view: raised twice, lowered, raised again.
+  as("owner", "POST",
+     "/api/environment/" + std::to_string(environment_id) + "/add-permission-environment",
+     {{"user_id", ids["member"]}, {"role_environment", "view"}});
+  for (const Case& c :
+       {Case{"comment", 1}, Case{"edit", 1}, Case{"view", 0}, Case{"edit", 1}, Case{"edit", 0}}) {
+    SCOPED_TRACE(c.role);
+    const auto before = count_of("member", "promoted");
+    const Reply r =
+        as("owner", "POST",
+           "/api/environment/" + std::to_string(environment_id) + "/add-permission-environment",
+           {{"user_id", ids["member"]}, {"role_environment", c.role}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+    EXPECT_EQ(count_of("member", "promoted"), before + c.told);
+  }
+  const json newest = list("member")["data"][0];
+  EXPECT_EQ(newest["context"]["type"], "promoted");
+  EXPECT_EQ(newest["notification_type"], "environment");
+  EXPECT_EQ(newest["environment"]["uuid"], environment_uuid);
+  EXPECT_EQ(newest["context"]["route"], "/c/" + enterprise_uuid + "/e/" + environment_uuid + "/k");
+  EXPECT_NE(newest["context"]["message"].get<std::string>().find("Demo Vorn"), std::string::npos)
+      << newest;
+}
+
 TEST_F(NotificationsTest, CardMentionsTellEachMentionedMemberOnceButNotTheAuthor) {
   std::int64_t card_id = 0;
   std::int64_t environment_id = 0;

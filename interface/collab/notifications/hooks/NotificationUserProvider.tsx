@@ -26,10 +26,10 @@ import { notificationKeys } from "../api/keys";
 import { pushedInvite, withInvite, type InviteList } from "../logic/invites";
 import { CHAT_NATIVE_TITLE, chatNativeBody } from "../logic/nativeText";
 import { createSoundGate } from "../logic/soundGate";
+import { soundFor } from "../logic/sounds";
 import { isChatRoute, TitleBlinker } from "../logic/titleBlink";
 import { learnPermission, showNative, takePendingRoute } from "./nativeNotifier";
 
-export const CHAT_SOUND = "/SFX/dragon-studio-new-notification-3-398649.mp3";
 
 export interface NotificationCentre {
   notification: EventData | null;
@@ -111,8 +111,9 @@ export function NotificationUserProvider({ children }: { children: ReactNode }) 
   const sound = useRef<HTMLAudioElement | null>(null);
   const soundGate = useMemo(() => createSoundGate(), []);
   useEffect(() => {
-    if (!user || typeof Audio === "undefined") return;
-    const audio = new Audio(CHAT_SOUND);
+    const source = soundFor("chat.message.received");
+    if (!user || !source || typeof Audio === "undefined") return;
+    const audio = new Audio(source);
     audio.preload = "auto";
     audio.volume = 0.7;
     sound.current = audio;

@@ -92,6 +92,7 @@ const BADGES: Record<string, { family: string; icon: string }> = {
   promoted: { family: "verde", icon: "⬆" },
   trash_restored: { family: "vermelho", icon: "♻" },
   deadline_reached: { family: "rosa", icon: "⏰" },
+  "due-date": { family: "rosa", icon: "⏰" },
   card_updated: { family: "violeta", icon: "✎" },
   role_changed: { family: "slate", icon: "⚙" },
   enterprise_invite: { family: "cau", icon: "✉" },

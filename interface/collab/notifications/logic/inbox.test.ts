@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it } from "vitest";
 import type { NotificationRecord } from "../api/types";
 import { pendingInviteOf, type PendingInvite } from "./invites";
 import { pageRows } from "./pageRows";
+import { CHAT_SOUND, soundFor } from "./sounds";
 import {
   INBOX_PINNED_KEY,
   isOrganisationPage,
@@ -98,9 +99,23 @@ describe("the invitation of an invitation notification", () => {
     // An older notification without the invitation's uuid: by its organisation.
     { context: { enterprise_id: 9 }, found: 9 },
     { context: { invite_uuid: "gone", enterprise_id: 8 }, found: undefined },
+    // As the service writes it: the organisation invited to by name.
+    { context: { type: "enterprise_invite", name: "Beta", sender_name: "Ana" }, found: 9 },
+    { context: { enterprise_name: "Acme", name: "Beta" }, found: 7 },
+    { context: { name: "Gamma" }, found: undefined },
     { context: {}, found: undefined },
     { context: null, found: undefined },
   ])("$context → $found", ({ context, found }) => {
     expect(pendingInviteOf(context, invites)?.enterprise_id).toBe(found);
+  });
+});
+
+describe("sounds", () => {
+  it.each([
+    ["chat.message.received", CHAT_SOUND],
+    ["notification.received", null],
+    ["user.invite.received", null],
+  ] as const)("%s plays %s", (notice, sound) => {
+    expect(soundFor(notice)).toBe(sound);
   });
 });

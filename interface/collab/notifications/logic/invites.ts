@@ -44,21 +44,25 @@ export function pushedInvite(event: Record<string, unknown>): PushedInvite {
 }
 
 /**
- * The pending invitation an invitation notification speaks of (by the invitation's uuid, else
- * by its organisation); none once it was accepted or withdrawn.
+ * The pending invitation an invitation notification speaks of: by the invitation's uuid, else
+ * by its organisation's id, else by its organisation's name (the service names the organisation
+ * invited to in `name`); none once it was accepted or withdrawn.
  */
 export function pendingInviteOf(
-  context: { invite_uuid?: string | null; enterprise_id?: number | null } | null,
+  context: {
+    invite_uuid?: string | null;
+    enterprise_id?: number | null;
+    enterprise_name?: string | null;
+    name?: string;
+  } | null,
   invites: readonly PendingInvite[],
 ): PendingInvite | undefined {
   if (!context) return undefined;
   const uuid = context.invite_uuid ?? undefined;
-  if (uuid) {
-    const byUuid = invites.find((invite) => inviteId(invite) === uuid);
-    if (byUuid) return byUuid;
-  }
+  const byUuid = uuid ? invites.find((invite) => inviteId(invite) === uuid) : undefined;
+  if (byUuid) return byUuid;
   const enterpriseId = context.enterprise_id ?? undefined;
-  return enterpriseId === undefined
-    ? undefined
-    : invites.find((invite) => invite.enterprise_id === enterpriseId);
+  if (enterpriseId !== undefined) return invites.find((i) => i.enterprise_id === enterpriseId);
+  const name = context.enterprise_name ?? context.name;
+  return name ? invites.find((invite) => invite.enterprise_name === name) : undefined;
 }
