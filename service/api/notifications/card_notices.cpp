@@ -3,6 +3,7 @@
 #include <set>
 
 #include "api/notifications/notify.hpp"
+#include "store/card_faces.hpp"
 #include "store/cards.hpp"
 
 // Drafts are written with designated initializers that leave defaulted members out; GCC 12
@@ -30,12 +31,28 @@ void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t 
   const char* type = place == MentionPlace::kComment       ? "comment_mention"
                      : place == MentionPlace::kDescription ? "card_mention"
                                                            : "note_mention";
-  for (const std::int64_t user : std::set(mentioned.begin(), mentioned.end())) {
+  const std::set<std::int64_t> told(mentioned.begin(), mentioned.end());
+  for (const std::int64_t user : told) {
     notify(db, live,
            {.user_id = user,
             .actor_id = author_id,
             .enterprise_id = enterprise_id,
             .type = type,
+            .card_id = card_id,
+            .environment_id = environment_id});
+  }
+  if (place != MentionPlace::kComment) return;
+  // A comment also reaches the card's responsibles that it did not mention.
+  const auto faces = store::card_faces(db, {card_id});
+  const auto face = faces.find(card_id);
+  if (face == faces.end()) return;
+  for (const auto& link : face->second.responsables) {
+    if (told.contains(link.user.id)) continue;
+    notify(db, live,
+           {.user_id = link.user.id,
+            .actor_id = author_id,
+            .enterprise_id = enterprise_id,
+            .type = "card_comment",
             .card_id = card_id,
             .environment_id = environment_id});
   }

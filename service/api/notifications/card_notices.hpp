@@ -21,7 +21,7 @@ enum class MentionPlace {
 };
 
 // Call inside or after the change's transaction and before `live.publish()`; repeated ids are
-// told once.
+// told once. A comment also tells the card's responsibles it did not mention ("card_comment").
 void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
                           std::int64_t card_id, std::int64_t environment_id, std::int64_t author_id,
                           const std::vector<std::int64_t>& mentioned, MentionPlace place);

@@ -378,6 +378,56 @@ TEST_F(NotificationsTest, CardMentionsTellEachMentionedMemberOnceButNotTheAuthor
   }
 }
 
+TEST_F(NotificationsTest, ACommentTellsTheResponsiblesItDidNotMentionButNotItsAuthor) {
+  std::int64_t card_id = 0;
+  std::int64_t environment_id = 0;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query(
+        "SELECT p.card_id, p.environment_id FROM card_pivots p JOIN environments e "
+        "ON e.id = p.environment_id WHERE e.enterprise_id = ? ORDER BY p.id DESC LIMIT 1");
+    q->bind(1, enterprise_id);
+    ASSERT_TRUE(q->step());
+    card_id = q->int64(0);
+    environment_id = q->int64(1);
+  }
+  for (const char* who : {"owner", "manager", "member"}) {
+    const Reply r =
+        as("owner", "POST", "/api/responsablecard", {{"card_id", card_id}, {"user_id", ids[who]}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+  }
+  struct Case {
+    api::MentionPlace place;
+    std::map<std::string, std::int64_t> comment_notices;  // "card_comment" added per person
+  };
+  // The owner writes, mentioning the member each time.
+  for (const Case& c :
+       {Case{api::MentionPlace::kComment, {{"owner", 0}, {"manager", 1}, {"member", 0}}},
+        Case{api::MentionPlace::kDescription, {{"owner", 0}, {"manager", 0}, {"member", 0}}},
+        Case{api::MentionPlace::kNote, {{"owner", 0}, {"manager", 0}, {"member", 0}}}}) {
+    SCOPED_TRACE(static_cast<int>(c.place));
+    std::map<std::string, std::int64_t> before;
+    for (const auto& [who, n] : c.comment_notices) before[who] = count_of(who, "card_comment");
+    {
+      auto db = app->database().acquire();
+      const http::Request none;
+      api::LiveEvents live(app->hub().registry(), none);
+      api::notify_card_mentions(*db, live, enterprise_id, card_id, environment_id, ids["owner"],
+                                {ids["member"]}, c.place);
+    }
+    for (const auto& [who, n] : c.comment_notices) {
+      EXPECT_EQ(count_of(who, "card_comment"), before[who] + n) << who;
+    }
+  }
+  const json newest = list("manager")["data"][0];
+  EXPECT_EQ(newest["context"]["type"], "card_comment");
+  EXPECT_EQ(newest["card_id"], card_id);
+  EXPECT_NE(newest["context"]["route"].get<std::string>().find(
+                "/t/" + newest["card"]["uuid"].get<std::string>() + "/k"),
+            std::string::npos)
+      << newest;
+}
+
 TEST(QuietHours, PeriodsIncludingOvernightOnesContainTheirEnds) {
   struct Case {
     const char* start;

@@ -202,7 +202,7 @@ std::string_view email_preference_for(std::string_view type) {
   if (type == "responsable_card") return "work_assigned_to_me";
   if (type == "deadline_reached" || type == "due-date") return "work_deadline_reached";
   if (type == "promoted") return "work_shared_with_me";
-  if (type == "card_updated") return "collab_details_changed";
+  if (type == "card_updated" || type == "card_comment") return "collab_details_changed";
   return {};
 }
 
