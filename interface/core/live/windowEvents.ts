@@ -16,6 +16,7 @@ export const WINDOW_EVENTS = {
   cardsBatchUpdated: "cards-batch-updated",
   cardMovedRemote: "card-moved-remote",
   cardDeleted: "card-deleted",
+  cardMovedEnvironment: "card-moved-environment",
 } as const;
 
 export type WindowEventName = (typeof WINDOW_EVENTS)[keyof typeof WINDOW_EVENTS];

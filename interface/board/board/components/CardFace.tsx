@@ -15,6 +15,8 @@ import {
   type FacePerson,
 } from "./cardFaceModel";
 import { CardFaceMenu } from "./CardFaceMenu";
+import { ResponsiblePicker } from "../../../core/work/components/ResponsiblePicker";
+import { readId } from "../../../core/work/values";
 
 /** The detail tabs a face's counters open. */
 export type CardTab = "inputs" | "checklists" | "comments" | "notes" | "subtasks";
@@ -58,6 +60,11 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
   const people = facePeople(card);
   const description = typeof card.description === "string" ? card.description.trim() : "";
   const temporary = typeof card.uuid === "string" && card.uuid.startsWith("temp-");
+  const actionCard = {
+    id: readId(card.id) ?? item.card_id,
+    uuid: typeof card.uuid === "string" ? card.uuid : null,
+    responsable: card.responsable,
+  };
 
   const open = (tab?: CardTab) => {
     if (!temporary) onOpen?.(item, tab);
@@ -153,24 +160,28 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           {counter("notes", "📝", counters.notes, t("notes_text", "Notas"))}
           {counter("inputs", "📎", counters.files, "Anexos")}
         </span>
-        {people.length > 0 && (
-          <span className="face-people">
-            {people.slice(0, MAX_PEOPLE).map((person) => (
-              <Person key={person.id} person={person} />
-            ))}
-            {people.length > MAX_PEOPLE && (
-              <span
-                className="face-person more"
-                title={people
-                  .slice(MAX_PEOPLE)
-                  .map((person) => person.name)
-                  .join(", ")}
-              >
-                +{people.length - MAX_PEOPLE}
-              </span>
-            )}
-          </span>
-        )}
+        <ResponsiblePicker card={actionCard} disabled={overlay || temporary}>
+          {people.length > 0 ? (
+            <span className="face-people">
+              {people.slice(0, MAX_PEOPLE).map((person) => (
+                <Person key={person.id} person={person} />
+              ))}
+              {people.length > MAX_PEOPLE && (
+                <span
+                  className="face-person more"
+                  title={people
+                    .slice(MAX_PEOPLE)
+                    .map((person) => person.name)
+                    .join(", ")}
+                >
+                  +{people.length - MAX_PEOPLE}
+                </span>
+              )}
+            </span>
+          ) : (
+            !overlay && !temporary && <span className="responsible-add">+</span>
+          )}
+        </ResponsiblePicker>
       </div>
     </article>
   );

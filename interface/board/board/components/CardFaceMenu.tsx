@@ -1,11 +1,13 @@
 // The action menu of a card face: open the card, its status, its priority (choosing the current
-// one clears it), its due date, and delete (after the confirmation). Every change goes through
-// the card operations of the core.
+// one clears it), its due date, moving it elsewhere, and delete (after the confirmation). Every
+// change goes through the card operations of the core.
 import { useTranslation } from "react-i18next";
+import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useDialog } from "../../../core/shell/DialogProvider";
 import { cardStatus, cardTitle, type CardStatus } from "../../../core/work/cards";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
 import { DeleteCardDialog } from "../../../core/work/components/DeleteCardDialog";
+import { MoveCardDialog } from "../../../core/work/components/MoveCardDialog";
 import { normalisePriority, PRIORITIES } from "../../../core/work/priority";
 import type { CardPivot } from "../../../core/work/types";
 import { readId } from "../../../core/work/values";
@@ -30,6 +32,7 @@ export function CardFaceMenu({
   const { t } = useTranslation();
   const actions = useCardActions();
   const { openDialog } = useDialog();
+  const { enterprise } = useEnterpriseContext();
   const card = item.card as Record<string, unknown>;
   const id = readId(card.id) ?? item.card_id;
   const target = {
@@ -54,6 +57,21 @@ export function CardFaceMenu({
         label: `${current === p.value ? "✓ " : ""}${t(p.labelKey)}`,
         onSelect: () => void actions.setPriority(target, p.value),
       });
+    items.push({
+      label: t("move_task"),
+      onSelect: () =>
+        openDialog({
+          id: "move-card",
+          content: (
+            <MoveCardDialog
+              card={target}
+              environmentId={readId(item.environment_id) ?? readId(item.default_environment)}
+              fromPipelineId={readId(item.pipeline_id) ?? readId(card.pipeline_id)}
+              enterpriseId={enterprise?.id ?? null}
+            />
+          ),
+        }),
+    });
     items.push({
       label: t("exclude_item"),
       danger: true,

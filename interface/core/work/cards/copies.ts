@@ -8,17 +8,21 @@ import { isRecord } from "../values";
 
 export type CardUpdate = (card: Record<string, unknown>) => Record<string, unknown>;
 
-function patchList(data: unknown, ref: CardRef, update: CardUpdate): unknown {
+/** The card changed, or null to take it out of the list. */
+type ListUpdate = (card: Record<string, unknown>) => Record<string, unknown> | null;
+
+function patchList(data: unknown, ref: CardRef, update: ListUpdate): unknown {
   if (Array.isArray(data)) {
     let changed = false;
-    const next = data.map((entry: unknown) => {
+    const next = data.flatMap((entry: unknown) => {
       if (isRecord(entry) && matchesCardRef(entry, ref)) {
         changed = true;
-        return update(entry);
+        const updated = update(entry);
+        return updated === null ? [] : [updated];
       }
       const inner = patchList(entry, ref, update);
       if (inner !== entry) changed = true;
-      return inner;
+      return [inner];
     });
     return changed ? next : data;
   }
@@ -49,10 +53,20 @@ export function patchCardCopies(
     if (isRecord(data) && isRecord(card) && matchesCardRef(card, ref))
       queryClient.setQueryData(key, { ...data, card: update(card) });
   }
+  patchLists(queryClient, ref, update);
+}
+
+function patchLists(queryClient: QueryClient, ref: CardRef, update: ListUpdate): void {
   for (const scope of [cardScopeKeys.subtasks, cardScopeKeys.checklist]) {
     for (const [key, data] of queryClient.getQueriesData({ queryKey: scope })) {
       const next = patchList(data, ref, update);
       if (next !== data) queryClient.setQueryData(key, next);
     }
   }
+}
+
+/** Takes the card out of every board copy and every subtask and checklist page. */
+export function dropCardCopies(queryClient: QueryClient, ref: CardRef): void {
+  patchBoardCaches(queryClient, null, { kind: "remove", cardId: ref.id ?? ref.uuid });
+  patchLists(queryClient, ref, () => null);
 }

@@ -155,6 +155,15 @@ export function removeResponsible(cardId: number, userId: number) {
   return bodyOf(api.delete<unknown>(path("/responsablecard/{card}/user/{user}", cardId, userId)));
 }
 
+/** POST /responsablecard/moveResponsability/{id}: these users replace the responsible members. */
+export function handOverResponsibility(cardId: number, toUsers: number[]) {
+  return bodyOf(
+    api.post<unknown>(path("/responsablecard/moveResponsability/{id}", cardId), {
+      to_users: toUsers,
+    }),
+  );
+}
+
 /** DELETE /card/{id}: to the trash; `destroy` takes its subtasks and checklist items along. */
 export function deleteCard(cardId: number, destroy = true) {
   return bodyOf(api.delete<unknown>(`${path("/card/{id}", cardId)}?destroy=${String(destroy)}`));

@@ -26,6 +26,9 @@ vi.mock("./requests", () => {
     addResponsible: request("add"),
     removeResponsible: request("remove"),
     deleteCard: request("delete"),
+    handOverResponsibility: request("handOver"),
+    moveCardToEnvironment: request("moveEnvironment"),
+    moveUnderCard: request("moveUnder"),
   };
 });
 const toasts = vi.hoisted(() => [] as string[]);
@@ -97,11 +100,30 @@ const families: [string, (a: ReturnType<typeof cardActions>) => Promise<unknown>
     "error error_allocating_responsible_task Falhou",
   ],
   ["delete", (a) => a.remove(card), "error Erro ao excluir a tarefa Falhou"],
+  [
+    "hand over",
+    (a) => a.handOver(card, [{ id: 11, name: "Bia" }]),
+    "error responsible_updated_error Falhou",
+  ],
+  [
+    "move to another environment",
+    (a) =>
+      a.moveToEnvironment(card, {
+        environmentId: 8,
+        pipelineId: 30,
+        fromPipelineId: 1,
+        copyData: true,
+        copyFiles: false,
+      }),
+    "error Falha ao mover tarefa Falhou",
+  ],
+  ["move under a card", (a) => a.moveUnder(card, 6), "error Falha ao mover tarefa Falhou"],
 ];
 
 describe("card actions", () => {
   beforeEach(() => {
     failures.refuse = true;
+    failures.onSend = () => undefined;
     sent.length = 0;
     toasts.length = 0;
   });
@@ -160,5 +182,54 @@ describe("card actions", () => {
       cardDetailKeys.of(CARD.uuid),
     );
     expect(detail?.card.priority).toBeNull();
+  });
+
+  it("moves a card away from every copy and tells the open views where it went", async () => {
+    failures.refuse = false;
+    const client = seeded();
+    const moved: unknown[] = [];
+    const listener = (event: Event) => moved.push((event as CustomEvent).detail);
+    window.addEventListener("card-moved-environment", listener);
+    await cardActions(client, t).moveToEnvironment(
+      { ...card, parent_card_id: 3 },
+      { environmentId: 8, pipelineId: 30, fromPipelineId: 1, copyData: false, copyFiles: true },
+    );
+    window.removeEventListener("card-moved-environment", listener);
+    // A subtask goes through the subtask request and leaves its parent's list.
+    expect(sent).toEqual([
+      [
+        "moveEnvironment",
+        {
+          cardId: 5,
+          pipelineId: 30,
+          environmentId: 8,
+          isSubtask: true,
+          copyData: false,
+          copyFiles: true,
+        },
+      ],
+    ]);
+    const subtasks = client.getQueryData<{ pages: { data: unknown[] }[] }>([
+      ...cardListKeys.subtasks(3),
+      "pending",
+    ]);
+    expect(subtasks?.pages[0].data).toEqual([]);
+    const board = JSON.stringify(client.getQueryData(boardKeys.snapshot(7, DEFAULT_BOARD_VIEW)));
+    expect(board).not.toContain("Cartão");
+    expect(moved).toEqual([{ cardId: 5, fromPipelineId: 1, toPipelineId: 30 }]);
+    expect(toasts).toEqual(["success Tarefa movida com sucesso!"]);
+  });
+
+  it.each<[string, unknown, string]>([
+    ["the service's message", { status: 422, message: "Sem acesso", errors: {} }, "Sem acesso"],
+    ["the service's error text", { error: "Coluna de outro ambiente" }, "Coluna de outro ambiente"],
+    ["nothing usable", new Error("rede"), "Erro ao mover tarefa."],
+  ])("a refused move explains itself with %s", async (_, error, description) => {
+    const client = seeded();
+    failures.onSend = () => {
+      throw error;
+    };
+    await cardActions(client, t).moveUnder(card, 6);
+    expect(toasts).toEqual([`error Falha ao mover tarefa ${description}`]);
   });
 });

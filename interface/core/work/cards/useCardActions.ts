@@ -6,18 +6,22 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import type { TFunction } from "i18next";
 import { isServiceError } from "../../api/errors";
+import { raiseWindowEvent, WINDOW_EVENTS } from "../../live/windowEvents";
 import { boardKeys, cardScopeKeys, columnPageKeys, pagedBoardKeys } from "../../query/keys";
 import { notify } from "../../shell/toast";
 import { patchBoardCaches } from "../boardCacheStore";
 import { responsibleUserId, type CardStatus } from "../cards";
-import { readId } from "../values";
+import { isRecord, readId } from "../values";
 import { dayOf, dueDateBody, dueDateValue, nextPriority, statusChange } from "./changes";
-import { patchCardCopies } from "./copies";
+import { dropCardCopies, patchCardCopies } from "./copies";
 import { DEFAULT_CARD_SCOPES, runOptimistic } from "./optimistic";
 import {
   addResponsible,
   deleteCard,
   finishCard,
+  handOverResponsibility,
+  moveCardToEnvironment,
+  moveUnderCard,
   removeResponsible,
   setCardDates,
   setCardPriority,
@@ -46,10 +50,34 @@ const ALL_SCOPES = [
   cardScopeKeys.inbox,
 ];
 
+export interface EnvironmentMove {
+  environmentId: number;
+  pipelineId: number;
+  /** The column the card leaves (its first visible placement's). */
+  fromPipelineId: number | null;
+  copyData: boolean;
+  copyFiles: boolean;
+}
+
+/** The copies a move elsewhere takes the card out of, refetched afterwards. */
+const MOVE_SCOPES = [
+  boardKeys.all,
+  columnPageKeys.all,
+  pagedBoardKeys.all,
+  cardScopeKeys.subtasks,
+  cardScopeKeys.checklist,
+];
+
+/** The service's own words for a failure (`message`, else `error`), when it sent any. */
+function serviceReason(error: unknown): string | undefined {
+  if (isServiceError(error) && error.message) return error.message;
+  const text = isRecord(error) ? error.error : undefined;
+  return typeof text === "string" && text !== "" ? text : undefined;
+}
+
 /** The failure toast: the operation's text, the service's message as its description. */
-function showFailure(title: string, error: unknown) {
-  const description = isServiceError(error) && error.message ? error.message : undefined;
-  notify.error(title, { description });
+function showFailure(title: string, error: unknown, fallback?: string) {
+  notify.error(title, { description: serviceReason(error) ?? fallback });
 }
 
 /** The actions, bound to a Query client and a translation function (testable without React). */
@@ -134,6 +162,65 @@ export function cardActions(
         onFailure: fail(
           present ? t("error_removing_responsible") : t("error_allocating_responsible_task"),
         ),
+      });
+    },
+
+    /** These members replace the responsible ones. */
+    handOver(card: ActionCard, users: ResponsibleUser[]) {
+      const next = users.map((user) => ({ user_id: user.id, name: user.name, user }));
+      return runOptimistic(queryClient, {
+        scopes: ALL_SCOPES,
+        patch: () => patchCardCopies(queryClient, ref(card), { responsable: next }),
+        send: () =>
+          handOverResponsibility(
+            card.id,
+            users.map((user) => user.id),
+          ),
+        onSuccess: () => notify.success(t("responsible_updated_success")),
+        onFailure: fail(t("responsible_updated_error")),
+      });
+    },
+
+    /** To a column of another environment (a subtask leaves its parent's list). */
+    moveToEnvironment(card: ActionCard, move: EnvironmentMove) {
+      const isSubtask = readId(card.parent_card_id) !== null;
+      return runOptimistic(queryClient, {
+        scopes: [...ALL_SCOPES, pagedBoardKeys.all],
+        patch: () => dropCardCopies(queryClient, ref(card)),
+        send: () =>
+          moveCardToEnvironment({
+            cardId: card.id,
+            pipelineId: move.pipelineId,
+            environmentId: move.environmentId,
+            isSubtask,
+            copyData: move.copyData,
+            copyFiles: move.copyFiles,
+          }),
+        onSuccess: () => {
+          raiseWindowEvent(WINDOW_EVENTS.cardMovedEnvironment, {
+            cardId: card.id,
+            fromPipelineId: move.fromPipelineId,
+            toPipelineId: move.pipelineId,
+          });
+          notify.success("Tarefa movida com sucesso!");
+        },
+        onFailure: (error) => showFailure("Falha ao mover tarefa", error, "Erro ao mover tarefa."),
+        stale: [...MOVE_SCOPES, cardScopeKeys.inbox, cardScopeKeys.history],
+      });
+    },
+
+    /** Under another card, as its last subtask (it leaves the board). */
+    moveUnder(card: ActionCard, parentId: number) {
+      return runOptimistic(queryClient, {
+        scopes: [...ALL_SCOPES, pagedBoardKeys.all],
+        patch: () => dropCardCopies(queryClient, ref(card)),
+        send: () => moveUnderCard(card.id, parentId),
+        onSuccess: () => {
+          raiseWindowEvent(WINDOW_EVENTS.cardDeleted, { card_id: card.id });
+          notify.success(t("task_move_successfully"));
+        },
+        onFailure: (error) => showFailure("Falha ao mover tarefa", error, "Erro ao mover tarefa."),
+        stale: [...MOVE_SCOPES, cardScopeKeys.inbox, cardScopeKeys.history],
       });
     },
 
