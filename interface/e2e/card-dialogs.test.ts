@@ -1,5 +1,7 @@
 // The card dialogs in Chromium against the real local service with the demo data: a card made
-// from the new-card dialog lands at the head of its column and stays after a reload.
+// from the new-card dialog lands at the head of its column and stays after a reload; a member
+// given a card through the face's picker sees it on their board; the move dialog takes a card
+// to another environment, with its custom values only when asked to.
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
@@ -13,6 +15,7 @@ import {
 import { pt, signedInPage } from "./support";
 
 const OWNER = "demo@vorn.local";
+const MEMBER = "membro@vorn.local";
 
 interface Named {
   id: number;
@@ -72,6 +75,35 @@ async function boardOf(email: string, name: string): Promise<Page> {
   return page;
 }
 
+async function createCard(name: string, title: string): Promise<number> {
+  const [first] = await columnsOf(environment(name));
+  const reply = await api<{ card_id: number }>("/card", {
+    method: "POST",
+    body: { title, pipeline_id: first.id, environment_id: environment(name).id, top: true },
+  });
+  expect(reply.status).toBe(201);
+  return reply.body.card_id;
+}
+
+const face = (page: Page, id: number) =>
+  page.locator(`[data-testid="card-face"][data-card-id="${id}"]`);
+
+async function openMoveDialog(page: Page, id: number) {
+  const card = face(page, id);
+  await card.hover();
+  await card.getByTestId("card-menu").click();
+  await card.getByRole("menuitem", { name: pt("move_task"), exact: true }).click();
+  const dialog = page.getByTestId("move-card-dialog");
+  await dialog.waitFor();
+  return dialog;
+}
+
+interface PlacedCard {
+  card_pivots: { environment_id: number }[];
+  responsable: { user_id: number }[];
+}
+const cardOf = async (id: number) => (await api<{ card: PlacedCard }>(`/card/${id}`)).body.card;
+
 const firstTitleOf = (page: Page, column: number) =>
   page
     .getByTestId("board-column")
@@ -125,5 +157,86 @@ describe("the new-card dialog", () => {
     // A due date does not make the new card completed.
     expect(card.date_conclusion).toBeNull();
     expect(card.responsable.map((link) => link.user?.email)).toEqual(["membro@vorn.local"]);
+  });
+});
+
+describe("the responsible picker", () => {
+  it("gives a card to a member, who sees it on their board at once", async () => {
+    const id = await createCard("Produto", "Cartão para o Marcos");
+    const mine = await boardOf(OWNER, "Produto");
+    const theirs = await boardOf(MEMBER, "Produto");
+    await face(theirs, id).waitFor();
+
+    await face(mine, id).getByTestId("responsible-picker").click();
+    await mine.getByRole("option", { name: "Marcos Membro" }).click();
+    await mine.getByText(pt("responsible_allocated_successfully")).waitFor();
+    await face(theirs, id).locator('.face-person[title="Marcos Membro"]').waitFor();
+    await face(mine, id).getByTestId("responsible-picker").click();
+    await mine.screenshot({ path: "/tmp/vorn-responsible-picker.png" });
+    const member = await signInByApi(service, MEMBER, DEMO_PASSWORD);
+    expect((await cardOf(id)).responsable.map((link) => link.user_id)).toEqual([member.id]);
+  });
+});
+
+describe("the move dialog", () => {
+  it("moves a card to another environment: gone from this board, on the other one", async () => {
+    const id = await createCard("Produto", "Cartão de mudança");
+    const page = await boardOf(OWNER, "Produto");
+    const dialog = await openMoveDialog(page, id);
+    await dialog.getByRole("option", { name: /Campanhas/ }).click();
+    await dialog.getByTestId("move-pipeline").waitFor();
+    await page.screenshot({ path: "/tmp/vorn-move-dialog.png" });
+    await dialog.getByRole("button", { name: "Mover" }).click();
+    await face(page, id).waitFor({ state: "detached" });
+    await page.getByText("Tarefa movida com sucesso!").waitFor();
+
+    expect((await cardOf(id)).card_pivots.map((pivot) => pivot.environment_id)).toEqual([
+      environment("Campanhas").id,
+    ]);
+    await page.goto(`/c/${demo.uuid}/e/${environment("Campanhas").uuid}/k`);
+    await face(page, id).waitFor();
+  });
+
+  it.each([
+    ["with its data", true, ["Padaria Sol"]],
+    ["without its data", false, []],
+  ])("moves a card %s", async (_, copyData, expected) => {
+    // A text field of the same name in both environments carries the value over.
+    const field = async (name: string) =>
+      (
+        await api<{ input: { id: number } }>("/environment/input", {
+          method: "POST",
+          body: {
+            name: `Cliente ${String(copyData)}`,
+            type: "text",
+            environment_id: environment(name).id,
+          },
+        })
+      ).body.input.id;
+    const source = await field("Produto");
+    const destination = await field("Campanhas");
+    const id = await createCard("Produto", `Cartão com dados ${String(copyData)}`);
+    const saved = await api("/inputs/add-content", {
+      method: "PUT",
+      body: { card_id: id, input_card_id: source, content: "Padaria Sol" },
+    });
+    expect(saved.status).toBeLessThan(300);
+
+    const page = await boardOf(OWNER, "Produto");
+    const dialog = await openMoveDialog(page, id);
+    await dialog.getByRole("option", { name: /Campanhas/ }).click();
+    await dialog.getByTestId("move-pipeline").waitFor();
+    if (!copyData) await dialog.getByLabel(pt("move_copy_data")).uncheck();
+    await dialog.getByRole("button", { name: "Mover" }).click();
+    await face(page, id).waitFor({ state: "detached" });
+
+    const values = await api<{ content: { input_card_id: number; content: string }[] }>(
+      `/inputs/find-by-card-id/${id}`,
+    );
+    expect(
+      values.body.content
+        .filter((value) => value.input_card_id === destination)
+        .map((value) => value.content),
+    ).toEqual(expected);
   });
 });
