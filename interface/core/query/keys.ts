@@ -14,6 +14,7 @@ export function keyId(id: KeyId): string {
 
 /** The user's role in an organisation, by organisation id. */
 export const roleKeys = {
+  all: ["role"] as const,
   of: (enterpriseId: KeyId) => ["role", keyId(enterpriseId)] as const,
 };
 

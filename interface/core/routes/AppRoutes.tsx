@@ -3,7 +3,8 @@
 // entry and the list of holders, this is the only module of the core that may import a feature:
 // feature pages come in as rows, feature parts of the main layout through its slots.
 import { lazy } from "react";
-import { Navigate, Outlet, Route, Routes, useLocation } from "react-router";
+import { Navigate, Outlet, Route, Routes, useLocation, useParams } from "react-router";
+import { registrationFlag } from "../../org/members/logic/registration";
 import type { MainLayoutSlots } from "../layout/MainLayout";
 import { EnterpriseRoute } from "./EnterpriseRoute";
 import { GuardedByAll, RequireAuth } from "./guards";
@@ -27,6 +28,9 @@ const OnboardingCelebration = lazy(() =>
   })),
 );
 const NotFoundPage = lazy(() => import("../shell/NotFoundPage"));
+const MembersPage = lazy(() => import("../../org/members/pages/MembersPage"));
+const InviteAcceptPage = lazy(() => import("../../org/members/pages/InviteAcceptPage"));
+const RegisterCompanyPage = lazy(() => import("../../org/members/pages/RegisterCompanyPage"));
 const ManageEnterprisesPage = lazy(
   () => import("../../org/enterprise/pages/ManageEnterprisesPage"),
 );
@@ -107,6 +111,16 @@ function EntryPage() {
   return <Navigate to={{ pathname: "/", search, hash }} replace />;
 }
 
+// `/onboarding/enterprise` is both the set-up's naming step and the company registration page;
+// the registration is the one opened with `is_new_enterprise`.
+function OnboardingOrRegistration() {
+  const segment = useParams()["*"];
+  const { state, search } = useLocation();
+  if (segment === "enterprise" && registrationFlag(state, search) !== null)
+    return <RegisterCompanyPage />;
+  return <OnboardingPage />;
+}
+
 export function AppRoutes() {
   return (
     <Routes>
@@ -115,6 +129,8 @@ export function AppRoutes() {
       <Route path="/login/:enterprise_uuid" element={<LoginPage />} />
       <Route path="/sign-up" element={<SignUpPage />} />
       <Route path="/sign-up/invite/:uuid" element={<SignUpInvitePage />} />
+      <Route path="/invite/:uuid" element={<InviteAcceptPage />} />
+      <Route path="/invite" element={<InviteAcceptPage />} />
       <Route path="/forgot-password" element={<ForgotPasswordPage />} />
       <Route path="/reset-password" element={<ResetPasswordPage />} />
       <Route path="/email-verified" element={<EmailVerifiedPage />} />
@@ -130,7 +146,7 @@ export function AppRoutes() {
         path="/onboarding/*"
         element={
           <RequireAuth>
-            <OnboardingPage />
+            <OnboardingOrRegistration />
           </RequireAuth>
         }
       />
@@ -187,6 +203,7 @@ export function AppRoutes() {
         >
           <Route index element={<Navigate to="information" replace />} />
           <Route path="danger-zone" element={<DangerZonePage />} />
+          <Route path="members" element={<MembersPage />} />
           {/* The other tabs arrive with the organisation settings. */}
           <Route path="*" element={<NotFoundPage />} />
         </Route>
