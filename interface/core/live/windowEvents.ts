@@ -16,6 +16,7 @@ export const WINDOW_EVENTS = {
   cardsBatchUpdated: "cards-batch-updated",
   cardMovedRemote: "card-moved-remote",
   cardDeleted: "card-deleted",
+  cardDeletedFailed: "card-deleted-failed",
   cardMovedEnvironment: "card-moved-environment",
 } as const;
 

@@ -1,5 +1,6 @@
 // The board's own live duties: card patches raised in the window are applied to its caches
-// (batched: those arriving within 100 ms together; a batch event flushes at once), the batch
+// (batched: those arriving within 100 ms together; a batch event flushes at once), so are the
+// outcomes of card operations made in dialogs (a refused delete, a move elsewhere), the batch
 // event of the channel is passed on, and a connection that comes back after an outage (not a
 // quick reconnect) refreshes every board and column page.
 import { useQueryClient, type QueryClient } from "@tanstack/react-query";
@@ -7,10 +8,17 @@ import { useEffect, useMemo } from "react";
 import { withDottedNames, type HandlerTable } from "../../../core/live/handlerTable";
 import { onConnectionStateChange, type ConnectionStateChange } from "../../../core/live/liveClient";
 import { useEnvironmentWS } from "../../../core/live/useLiveScope";
-import { onWindowEvent, raiseWindowEvent, WINDOW_EVENTS } from "../../../core/live/windowEvents";
+import {
+  onWindowEvent,
+  raiseWindowEvent,
+  WINDOW_EVENTS,
+  type WindowEventName,
+} from "../../../core/live/windowEvents";
 import { boardKeys, columnPageKeys } from "../../../core/query/keys";
+import type { BoardCacheOp } from "../../../core/work/boardCache";
 import { patchBoardCaches } from "../../../core/work/boardCacheStore";
 import { field, isRecord, readId } from "../../../core/work/values";
+import { deleteFailedOp, movedEnvironmentOp } from "./cardWindowEvents";
 
 export const CARD_PATCH_BATCH_MS = 100;
 
@@ -81,9 +89,20 @@ export function useBoardLive(enterpriseId: number | null, environmentId: number 
     const stopBatch = onWindowEvent<unknown>(WINDOW_EVENTS.cardsBatchUpdated, (detail) =>
       batcher.flush(batchUpdates(detail)),
     );
+    const operations: [WindowEventName, (detail: unknown) => BoardCacheOp | null][] = [
+      [WINDOW_EVENTS.cardDeletedFailed, deleteFailedOp],
+      [WINDOW_EVENTS.cardMovedEnvironment, movedEnvironmentOp],
+    ];
+    const stopOperations = operations.map(([name, opOf]) =>
+      onWindowEvent<unknown>(name, (detail) => {
+        const op = opOf(detail);
+        if (op) patchBoardCaches(queryClient, environmentId, op);
+      }),
+    );
     return () => {
       stopUpdated();
       stopBatch();
+      for (const stop of stopOperations) stop();
       batcher.stop();
     };
   }, [environmentId, queryClient]);

@@ -4,6 +4,7 @@
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
+import { isServiceError } from "../../../core/api/errors";
 import { boardKeys, columnPageKeys } from "../../../core/query/keys";
 import { notify } from "../../../core/shell/toast";
 import { isBoardSnapshotData, type BoardSnapshotData } from "../../../core/work/boardCache";
@@ -181,13 +182,19 @@ export function useColumnActions(environment: Environment, enterpriseId: number 
     async (pipeline: Pipeline) => {
       const saved = saveBoardEntries(queryClient, environmentId);
       patchSnapshots((data) => removeColumn(data, pipeline.id));
-      notify.success("Coluna deletada com sucesso!");
+      // One toast for the outcome: a refusal replaces the early success.
+      const toastId = `column-delete-${pipeline.id}`;
+      notify.success("Coluna deletada com sucesso!", { id: toastId });
       try {
         await deleteColumn(pipeline.id);
         notify.success(t("pipeline_deleted_successfully"));
-      } catch {
+      } catch (error) {
         restoreBoardEntries(queryClient, saved);
-        notify.error("Erro ao deletar coluna.");
+        // The service says why (a column that still holds cards is refused, nothing is lost).
+        notify.error("Erro ao deletar coluna.", {
+          id: toastId,
+          description: isServiceError(error) && error.message ? error.message : undefined,
+        });
       } finally {
         refetchBoard();
       }

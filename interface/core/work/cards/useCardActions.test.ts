@@ -3,6 +3,7 @@
 import { QueryClient } from "@tanstack/react-query";
 import type { TFunction } from "i18next";
 import { beforeEach, describe, expect, it, vi } from "vitest";
+import { onWindowEvent, WINDOW_EVENTS } from "../../live/windowEvents";
 import { boardKeys, cardDetailKeys, cardListKeys, cardScopeKeys } from "../../query/keys";
 import { DEFAULT_BOARD_VIEW } from "../boardView";
 import { cardActions, type ActionCard } from "./useCardActions";
@@ -231,5 +232,22 @@ describe("card actions", () => {
     };
     await cardActions(client, t).moveUnder(card, 6);
     expect(toasts).toEqual([`error Falha ao mover tarefa ${description}`]);
+  });
+
+  it.each([
+    ["refused", true, ["card-deleted 5 1 -", "card-deleted-failed 5 1 50"]],
+    ["accepted", false, ["card-deleted 5 1 -"]],
+  ])("a delete %s is told to the open views", async (_, refuse, expected) => {
+    failures.refuse = refuse;
+    const raised: string[] = [];
+    const stops = [WINDOW_EVENTS.cardDeleted, WINDOW_EVENTS.cardDeletedFailed].map((name) =>
+      onWindowEvent<{ card_id: number; pipeline_id: number; item?: { card_pivot_id: number } }>(
+        name,
+        (d) => raised.push(`${name} ${d.card_id} ${d.pipeline_id} ${d.item?.card_pivot_id ?? "-"}`),
+      ),
+    );
+    await cardActions(seeded(), t).remove(card);
+    stops.forEach((stop) => stop());
+    expect(raised).toEqual(expected);
   });
 });

@@ -9,7 +9,9 @@ import { isServiceError } from "../../api/errors";
 import { raiseWindowEvent, WINDOW_EVENTS } from "../../live/windowEvents";
 import { boardKeys, cardScopeKeys, columnPageKeys, pagedBoardKeys } from "../../query/keys";
 import { notify } from "../../shell/toast";
-import { patchBoardCaches } from "../boardCacheStore";
+import { findBoardItem } from "../boardCache";
+import { boardEntries, patchBoardCaches } from "../boardCacheStore";
+import type { CardDeletedDetail } from "../cardEvents";
 import { responsibleUserId, type CardStatus } from "../cards";
 import { isRecord, readId } from "../values";
 import { dayOf, dueDateBody, dueDateValue, nextPriority, statusChange } from "./changes";
@@ -226,12 +228,24 @@ export function cardActions(
 
     /** To the trash, with its subtasks and checklist items. */
     remove(card: ActionCard) {
+      // The open views hear of it: gone at once, and back (at the head of its column) if refused.
+      const item = findBoardItem(boardEntries(queryClient, null), card.id);
+      const deleted: CardDeletedDetail = {
+        card_id: card.id,
+        pipeline_id: readId(item?.pipeline_id),
+      };
       return runOptimistic(queryClient, {
         scopes: [...ALL_SCOPES, pagedBoardKeys.all],
-        patch: () => patchBoardCaches(queryClient, null, { kind: "remove", cardId: card.id }),
+        patch: () => {
+          patchBoardCaches(queryClient, null, { kind: "remove", cardId: card.id });
+          raiseWindowEvent(WINDOW_EVENTS.cardDeleted, deleted);
+        },
         send: () => deleteCard(card.id, true),
         onSuccess: () => notify.success(t("task_deleted_successfully")),
-        onFailure: fail(t("error_deleting_task", "Erro ao excluir a tarefa")),
+        onFailure: (error) => {
+          showFailure(t("error_deleting_task", "Erro ao excluir a tarefa"), error);
+          raiseWindowEvent(WINDOW_EVENTS.cardDeletedFailed, { ...deleted, item });
+        },
         stale: [...ALL_SCOPES, cardScopeKeys.perDay, cardScopeKeys.calendar],
       });
     },
