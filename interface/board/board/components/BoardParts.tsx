@@ -5,7 +5,7 @@ import { useTranslation } from "react-i18next";
 import { EmojiPicker } from "../../../core/shell/EmojiPicker";
 import { PALETTE } from "../../../core/work/palette";
 import type { Pipeline } from "../../../core/work/types";
-import { ColumnIcon } from "./ColumnHeader";
+import { ColumnIcon, NARROW_EMOJI_ROW } from "./ColumnHeader";
 
 export function BoardSkeleton() {
   return (
@@ -156,6 +156,7 @@ export function NewColumnForm({
       </div>
       {emoji ? (
         <EmojiPicker
+          perLine={NARROW_EMOJI_ROW}
           onPick={(picked) => {
             setLook({ color: null, photo: picked });
             setEmoji(false);

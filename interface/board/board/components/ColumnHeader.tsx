@@ -11,6 +11,8 @@ import type { Pipeline } from "../../../core/work/types";
 import { PopoverMenu } from "./PopoverMenu";
 
 export const TITLE_CUT = 17;
+/** Emojis per row of the pickers in a column's menu and the new-column form: a column's width. */
+export const NARROW_EMOJI_ROW = 6;
 
 export function shortTitle(name: string): string {
   return name.length > TITLE_CUT ? `${name.slice(0, TITLE_CUT)}...` : name;
@@ -135,6 +137,7 @@ export function ColumnHeader({
               </div>
               {picking === "emoji" ? (
                 <EmojiPicker
+                  perLine={NARROW_EMOJI_ROW}
                   onPick={(emoji) => {
                     setPicking("none");
                     close();
