@@ -121,7 +121,7 @@ describe("the notifications page", () => {
       .poll(async () => (await listed(OWNER, "inbox")).find((n) => n.id === readId)?.verified)
       .toBe(true);
 
-    const archivedRow = rows(page).nth(1);
+    const archivedRow = rows(page).filter({ hasNot: page.locator(".notification-answer") }).nth(1);
     const archivedId = Number(await archivedRow.getAttribute("data-notification-id"));
     await rowMenu(page, archivedRow, "Arquivar");
     await page
@@ -141,6 +141,34 @@ describe("the notifications page", () => {
     expect((await listed(OWNER, "inbox")).every((n) => n.verified)).toBe(true);
     await tab(page, "Não lidas").click();
     await page.getByText("Nenhuma notificação encontrada").waitFor();
+  });
+});
+
+describe("an invitation waiting for the user", () => {
+  it("is listed with its notification, refused with a notice and accepted in place", async () => {
+    const page = await openWindow(OWNER, "/notification");
+    const { body } = await api<{ invites: Array<{ enterprise_name: string; enterprise_id: number }> }>(
+      OWNER,
+      `/enterprise/invite-notification?user_id=${accounts[OWNER].id}`,
+    );
+    expect(body.invites.length).toBeGreaterThan(0);
+    const { enterprise_name: name, enterprise_id: invitedTo } = body.invites[0];
+    await page.locator(".invitation-item", { hasText: name }).waitFor();
+    const row = page.locator(".notifications-page .notification-row", { hasText: name });
+    await row.locator(".notification-answer").waitFor();
+
+    await row.getByRole("button", { name: "Recusar" }).click();
+    await page.getByText("Erro ao rejeitar convite").waitFor();
+
+    await row.getByRole("button", { name: "Aceitar" }).click();
+    await page.getByText("Convite aceito com sucesso!").waitFor();
+    await row.locator(".notification-answer").waitFor({ state: "detached" });
+    await page.locator(".invitation-item", { hasText: name }).waitFor({ state: "detached" });
+    const joined = await api<{ enterprises: Array<{ id: number }> }>(
+      OWNER,
+      `/enterprise/user?user_id=${accounts[OWNER].id}`,
+    );
+    expect(joined.body.enterprises.map((e) => e.id)).toContain(invitedTo);
   });
 });
 

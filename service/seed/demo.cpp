@@ -62,6 +62,7 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
   const auto partner = create_user(users, passwords, "Paula Parceira", kPartnerEmail,
                                    settings.demo_password, "#0D9488");
   seed_demo_members(*db, {demo.id, user, manager, member}, partner, settings.invitation_lifetime);
+  seed_demo_invitation_notices(*db, {demo.id, user, manager, member});
   tx.commit();
   log::info("seed: demo account " + email + " (user " + std::to_string(user.id) +
             ") owning organisation " + demo.uuid +

@@ -9,8 +9,11 @@
 #include "store/cards.hpp"
 #include "store/chats.hpp"
 #include "store/environments.hpp"
+#include "store/invitations.hpp"
 #include "store/notifications.hpp"
+#include "store/organisations.hpp"
 #include "store/pipelines.hpp"
+#include "store/users.hpp"
 
 // Drafts are written with designated initializers that leave defaulted members out; GCC 12
 // warns about that even though every member has a default.
@@ -93,6 +96,36 @@ void seed_demo_notifications(store::Connection& db, const DemoPeople& people) {
     if (!id) continue;
     repo.backdate(*id, now - e.minutes_ago * 60, e.read);
     if (e.archived) repo.set_archived(*id, e.to, now - e.minutes_ago * 60);
+  }
+}
+
+void seed_demo_invitation_notices(store::Connection& db, const DemoPeople& people) {
+  const std::int64_t now = clock::now_seconds();
+  Silence silence;
+  const http::Request no_request;
+  api::LiveEvents live(silence, no_request);
+  store::InvitationRepository invitations(db);
+  store::OrganisationRepository organisations(db);
+  store::UserRepository users(db);
+  store::NotificationRepository repo(db);
+  std::vector<store::User> invited{people.owner};
+  if (people.manager) invited.push_back(*people.manager);
+  if (people.member) invited.push_back(*people.member);
+  for (const auto& person : invited) {
+    for (const auto& invitation : invitations.pending_for(person.email, now)) {
+      const auto enterprise = organisations.by_id(invitation.enterprise_id);
+      if (!enterprise) continue;
+      const auto sender =
+          invitation.sender_id ? users.by_id(*invitation.sender_id) : std::optional<store::User>();
+      const auto id =
+          api::notify(db, live,
+                      {.user_id = person.id,
+                       .actor_id = sender ? sender->id : 0,
+                       .type = "enterprise_invite",
+                       .local = enterprise->name,
+                       .sender_name = sender ? std::optional(sender->name) : std::nullopt});
+      if (id) repo.backdate(*id, now - 35 * 60, false);
+    }
   }
 }
 

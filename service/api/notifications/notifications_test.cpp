@@ -114,9 +114,9 @@ TEST_F(NotificationsTest, TheDemoPeopleHaveNotificationsOnTheirShelves) {
   const json inbox = list("owner", "&status=inbox");
   const json archived = list("owner", "&status=archived");
   const json all = list("owner");
-  EXPECT_EQ(inbox["total"], 6);
+  EXPECT_EQ(inbox["total"], 7);
   EXPECT_EQ(archived["total"], 1);
-  EXPECT_EQ(all["total"], 7);
+  EXPECT_EQ(all["total"], 8);
   // Newest first, with the context the client shows and the card it opens.
   const json& newest = inbox["data"][0];
   EXPECT_EQ(newest["context"]["type"], "responsable_card");
@@ -128,6 +128,14 @@ TEST_F(NotificationsTest, TheDemoPeopleHaveNotificationsOnTheirShelves) {
   EXPECT_EQ(newest["context"]["route"].get<std::string>().rfind("/c/" + enterprise_uuid + "/e/", 0),
             0u);
   EXPECT_TRUE(archived["data"][0]["archived"].get<bool>());
+  // The invitation waiting for the owner, of no organisation, naming the one invited to.
+  const json& invite = inbox["data"][1];
+  EXPECT_EQ(invite["context"]["type"], "enterprise_invite");
+  EXPECT_TRUE(invite["is_invite"].get<bool>());
+  EXPECT_TRUE(invite["enterprise_id"].is_null());
+  EXPECT_EQ(invite["context"]["route"], "/manage-enterprises");
+  EXPECT_FALSE(invite["context"]["sender_name"].get<std::string>().empty()) << invite;
+  EXPECT_NE(invite["context"]["name"].get<std::string>(), "Vorn Demo");
   // Paged.
   const json first = list("owner", "&per_page=4");
   EXPECT_EQ(first["data"].size(), 4u);
@@ -177,7 +185,7 @@ TEST_F(NotificationsTest, OnlyTheOwnerReadsMarksAndArchivesTheirNotifications) {
   EXPECT_EQ(unread("member"), 0);
   EXPECT_EQ(list("member", "&status=inbox")["total"], 0);
   EXPECT_EQ(unread("owner"), owner_unread);
-  EXPECT_EQ(list("owner", "&status=inbox")["total"], 6);
+  EXPECT_EQ(list("owner", "&status=inbox")["total"], 7);
   ASSERT_EQ(as("member", "POST", "/api/notifications/unarchive-all").status, 200);
   EXPECT_EQ(list("member", "&status=archived")["total"], 0);
   EXPECT_EQ(list("owner", "&status=archived")["total"], 1);
