@@ -34,17 +34,27 @@ bool opaque_word(std::string_view s) {
          });
 }
 
+// Path segments after which a uuid is an invitation's: its link works as a secret.
+bool names_invitation(std::string_view s) {
+  static constexpr std::array<std::string_view, 5> kWords = {
+      "invite", "invitation", "accept-invite", "accept-invite-by-uuid", "enjoy-by-mail"};
+  return std::find(kWords.begin(), kWords.end(), s) != kWords.end();
+}
+
 }  // namespace
 
 std::string redacted_target(std::string_view path,
                             const std::map<std::string, std::string>& query) {
   std::string out;
   std::size_t start = 0;
+  std::string_view previous;
   while (start <= path.size()) {
     const auto slash = path.find('/', start);
     const std::string_view segment = path.substr(
         start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
-    out.append(opaque_word(segment) ? kRedacted : segment);
+    const bool secret = opaque_word(segment) || (names_invitation(previous) && uuid_like(segment));
+    out.append(secret ? kRedacted : segment);
+    previous = segment;
     if (slash == std::string_view::npos) break;
     out.push_back('/');
     start = slash + 1;

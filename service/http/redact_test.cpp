@@ -28,6 +28,16 @@ TEST(RedactedTarget, HidesTokensInPathsAndQueries) {
        "/apps/vorn/events?auth_key=[redacted]&auth_signature=[redacted]&body_md5=m"},
       {"/api/users/all-enterprises", {{"page", "2"}}, "/api/users/all-enterprises?page=2"},
       {"/assets/index-3f9a8b7c.js", {}, "/assets/index-3f9a8b7c.js"},
+      {"/invite/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c", {}, "/invite/[redacted]"},
+      {"/api/enterprise/enjoy-by-mail/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c",
+       {},
+       "/api/enterprise/enjoy-by-mail/[redacted]"},
+      {"/api/enterprise/invitation/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c/resend",
+       {},
+       "/api/enterprise/invitation/[redacted]/resend"},
+      {"/api/enterprise/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c/uuid",
+       {},
+       "/api/enterprise/0b6f1c2e-8a4d-4f7e-9c1a-2d3e4f5a6b7c/uuid"},
       {"/a\nb", {}, "/a\nb"},  // control characters are the log's to escape
   };
   for (const auto& c : cases) EXPECT_EQ(redacted_target(c.path, c.query), c.expected) << c.path;
