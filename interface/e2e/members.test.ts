@@ -134,6 +134,7 @@ describe("members and invitations", () => {
     await page.getByRole("tab", { name: new RegExp(pt("members_tab_invites")) }).click();
     for (const address of [newcomer, colleague])
       await page.locator('[data-testid="invitation-row"]', { hasText: address }).waitFor();
+    await page.screenshot({ path: join(SHOTS, "members-invitations.png") });
 
     // The colleague's window is told at once.
     await colleaguePage.getByText("Novo convite de empresa").first().waitFor();
