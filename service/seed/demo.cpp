@@ -4,6 +4,7 @@
 
 #include "core/log.hpp"
 #include "core/time.hpp"
+#include "seed/demo_card_extras.hpp"
 #include "seed/demo_chat.hpp"
 #include "seed/demo_fields.hpp"
 #include "seed/demo_members.hpp"
@@ -57,6 +58,7 @@ void seed_demo(store::Database& database, const auth::PasswordHasher& passwords,
   if (member) organisations.set_member(demo.id, member->id, store::Role::kMember);
   seed_demo_work(*db, {demo.id, user, manager, member});
   seed_demo_fields(*db, {demo.id, user, manager, member});
+  seed_demo_card_extras(*db, {demo.id, user, manager, member}, settings.data_dir / "uploads");
   seed_demo_chat(*db, {demo.id, user, manager, member}, settings.data_dir / "uploads");
   seed_demo_notifications(*db, {demo.id, user, manager, member});
   const auto partner = create_user(users, passwords, "Paula Parceira", kPartnerEmail,

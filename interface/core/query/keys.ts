@@ -144,6 +144,21 @@ export const panelPreferenceKeys = {
   of: (enterpriseId: KeyId) => ["enterprise-preferences", keyId(enterpriseId)] as const,
 };
 
+/** A card's comments, by card id. */
+export const cardCommentKeys = {
+  all: ["cardComments"] as const,
+  of: (cardId: KeyId) => ["cardComments", keyId(cardId)] as const,
+};
+
+/** A card's notes with their folders, by card id; the notes page's lists, by filter. */
+export const cardNoteKeys = {
+  all: ["cardNotes"] as const,
+  of: (cardId: KeyId) => ["cardNotes", keyId(cardId)] as const,
+};
+export const noteListKeys = {
+  all: ["notes"] as const,
+};
+
 /** The older paged form of the board (`pages`, each with `pipelines`). */
 export const pagedBoardKeys = {
   all: ["pipelines-cards"] as const,

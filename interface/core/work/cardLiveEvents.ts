@@ -15,6 +15,7 @@ import {
   type KeyId,
 } from "../query/keys";
 import { findBoardItem, type CardFields } from "./boardCache";
+import { commentEventHandlers } from "./commentLiveEvents";
 import { boardEntries, patchBoardCaches } from "./boardCacheStore";
 import type { CardPivot } from "./types";
 import { field, idText, isAbsent, isRecord, readId, readNumber, sameId } from "./values";
@@ -207,5 +208,5 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
     }
   }
 
-  return withDottedNames(table);
+  return withDottedNames({ ...table, ...commentEventHandlers(context) });
 }

@@ -23,6 +23,10 @@
 #include "store/upload_files.hpp"
 #include "store/users.hpp"
 
+// Records are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::api {
 namespace {
 

@@ -16,6 +16,10 @@
 #include "http/error.hpp"
 #include "store/cards.hpp"
 
+// Records are written with designated initializers that leave defaulted members out; GCC 12
+// warns about that even though every member has a default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace vorn::api {
 namespace {
 
