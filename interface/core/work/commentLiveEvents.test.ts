@@ -35,8 +35,8 @@ function setUp(count: number, comments: { id: number; comment: string }[] | null
   if (comments) queryClient.setQueryData(cardCommentKeys.of(CARD), comments);
   const table = cardEventHandlers({ queryClient, environmentId: ENV, userId: () => ME });
   const count_ = () =>
-    queryClient.getQueryData<BoardSnapshotData>(KEY)!.pipelines[0].cards.data[0].card
-      .comments_count;
+    queryClient.getQueryData<BoardSnapshotData>(KEY)?.pipelines[0].cards.data[0].card
+      ?.comments_count;
   const list = () =>
     queryClient.getQueryData<{ id: number; comment: string }[]>(cardCommentKeys.of(CARD));
   return { table, count: count_, list };

@@ -59,7 +59,7 @@ function ActivityPanel({ card }: { card: DetailCard }) {
         </select>
       </div>
       {panel === "comments" ? (
-        <CommentsTab card={card} />
+        <CommentsTab card={card} newestFirst={newestFirst} />
       ) : (
         <HistoryList
           entries={history.data ?? []}

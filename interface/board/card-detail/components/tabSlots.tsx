@@ -1,26 +1,17 @@
-// The two tabs another part of the detail fills: comments (in the activity panel) and the card's
-// notes. Each receives the open card; until they arrive a quiet placeholder holds their place.
-import { useTranslation } from "react-i18next";
+// The two tabs another part of the detail fills: comments (in the activity panel, in the panel's
+// order) and the card's notes. Each receives the open card.
 import type { DetailCard } from "../api/types";
+import { CardComments } from "../comments/CardComments";
+import { CardNotes } from "../notes/CardNotes";
 
 export interface CardTabProps {
   card: DetailCard;
 }
 
-export function CommentsTab({ card }: CardTabProps) {
-  const { t } = useTranslation();
-  return (
-    <p className="detail-empty" data-testid="comments-slot" data-card={card.id}>
-      {t("no_comments")}
-    </p>
-  );
+export function CommentsTab({ card, newestFirst }: CardTabProps & { newestFirst?: boolean }) {
+  return <CardComments card={card} newestFirst={newestFirst} />;
 }
 
 export function NotesTab({ card }: CardTabProps) {
-  const { t } = useTranslation();
-  return (
-    <p className="detail-empty" data-testid="notes-slot" data-card={card.id}>
-      {t("no_note_add", "Nenhuma nota adicionada")}
-    </p>
-  );
+  return <CardNotes card={card} />;
 }

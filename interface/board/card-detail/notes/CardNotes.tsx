@@ -336,30 +336,22 @@ export function CardNotes({ card }: { card: NotesCard }) {
             aria-label={t("notes_filter", "Filtrar...")}
             onChange={(event) => setFilter(event.target.value)}
           />
-          {canEdit && (
-            <>
-              <button
-                type="button"
-                className="icon-button"
-                title={t("notes_new_folder", "Nova pasta")}
-                aria-label={t("notes_new_folder", "Nova pasta")}
-                data-testid="new-note-folder"
-                onClick={() => newFolder(null)}
-              >
-                📁+
-              </button>
-              <button
-                type="button"
-                className="icon-button"
-                title={t("notes_new_note_button", "Nova nota")}
-                aria-label={t("notes_new_note_button", "Nova nota")}
-                onClick={() => void newNote(null)}
-              >
-                📝+
-              </button>
-            </>
-          )}
         </div>
+        {canEdit && (
+          <div className="note-tree-actions">
+            <button
+              type="button"
+              className="link-button"
+              data-testid="new-note-folder"
+              onClick={() => newFolder(null)}
+            >
+              + {t("notes_new_folder", "Nova pasta")}
+            </button>
+            <button type="button" className="link-button" onClick={() => void newNote(null)}>
+              + {t("notes_new_note_button", "Nova nota")}
+            </button>
+          </div>
+        )}
         {rows.length === 0 && !query.isPending && (
           <p className="muted note-tree-empty">
             {t("notes_empty_tree", "Crie sua primeira pasta ou nota.")}
@@ -446,16 +438,6 @@ export function CardNotes({ card }: { card: NotesCard }) {
           <div className="note-empty">
             <p className="muted">{t("select_a_note_to_visualize")}</p>
           </div>
-        )}
-        {!empty && canEdit && (
-          <button
-            type="button"
-            className="button primary note-new"
-            onClick={() => void newNote(null)}
-            data-testid="new-note"
-          >
-            {t("new_note")}
-          </button>
         )}
       </section>
     </div>
