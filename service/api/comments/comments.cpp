@@ -128,9 +128,11 @@ std::int64_t first_environment(const CardAccess& access) {
   return access.environments.empty() ? 0 : access.environments.front().environment.id;
 }
 
+// Mentioned readers, and (through the notifications) the card's responsibles on a new comment.
 void tell_mentioned(store::Connection& db, LiveEvents& events, const CardAccess& access,
-                    std::int64_t author_id, const std::vector<store::CommentMention>& mentions) {
-  if (mentions.empty()) return;
+                    std::int64_t author_id, const std::vector<store::CommentMention>& mentions,
+                    bool new_comment) {
+  if (mentions.empty() && !new_comment) return;
   notify_card_mentions(db, events, access.enterprise_id(), access.card.id,
                        first_environment(access), author_id,
                        mentioned_readers(db, access.card, mentions), MentionPlace::kComment);
@@ -201,7 +203,7 @@ http::Response create(ServiceContext& ctx, http::Request& request) {
   const json record = comment_reply(ctx, load(*db, id));
   card_event(*db, events, access.card, "comment.created",
              {{"card_id", access.card.id}, {"comment", record}}, user.id);
-  tell_mentioned(*db, events, access, user.id, mentions);
+  tell_mentioned(*db, events, access, user.id, mentions, true);
   tx.commit();
   uploads.keep();
   events.publish();
@@ -282,7 +284,7 @@ http::Response update(ServiceContext& ctx, http::Request& request) {
   const json record = comment_reply(ctx, load(*db, own.comment.id));
   card_event(*db, events, own.access.card, "comment.updated",
              {{"card_id", own.access.card.id}, {"comment", record}}, user.id);
-  tell_mentioned(*db, events, own.access, user.id, added);
+  tell_mentioned(*db, events, own.access, user.id, added, false);
   tx.commit();
   uploads.keep();
   remove_uploads(ctx, gone);
