@@ -10,7 +10,9 @@ import { useAuth } from "../../../core/session/AuthProvider";
 import { hasMinPermission } from "../../../core/work/rights";
 import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
 import type { DetailCard } from "../api/types";
+import { DescriptionEditor } from "./DescriptionEditor";
 import { DetailHeader } from "./DetailHeader";
+import { FieldPanel } from "./FieldPanel";
 import { HistoryList } from "./HistoryList";
 import { CommentsTab, NotesTab } from "./tabSlots";
 
@@ -123,13 +125,28 @@ export function CardDetailView({ uuid }: { uuid: string }) {
             {count && <span className="tab-count">{Number(card[count] ?? 0)}</span>}
           </button>
         ))}
+        {tab === "inputs" && (
+          <button
+            type="button"
+            className="panel-toggle"
+            aria-pressed={openCard.panelOpen}
+            onClick={openCard.togglePanel}
+            data-testid="panel-toggle"
+          >
+            {openCard.panelOpen ? "⇥" : "⇤"} {t("fields_text")}
+          </button>
+        )}
       </div>
       <div className="detail-body">
         {tab === "inputs" && (
           <div className="detail-overview">
             <div className="detail-main">
+              <DescriptionEditor card={card} canEdit={canEdit} />
               <ActivityPanel card={card} />
             </div>
+            {openCard.panelOpen && (
+              <FieldPanel card={card} canEdit={canEdit} environmentId={environmentId} />
+            )}
           </div>
         )}
         {tab === "notes" && <NotesTab card={card} />}
