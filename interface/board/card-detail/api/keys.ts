@@ -1,5 +1,5 @@
 // Query keys of the card detail's own families (the detail and the history are the core's).
-import { keyId, type KeyId } from "../../../core/query/keys";
+import { cardListKeys, keyId, type KeyId } from "../../../core/query/keys";
 
 export const cardDetailFeatureKeys = {
   labels: (environmentId: KeyId) => ["labels-card", keyId(environmentId)] as const,
@@ -7,4 +7,18 @@ export const cardDetailFeatureKeys = {
   mentionable: (environmentId: KeyId) => ["mentionable-users", keyId(environmentId)] as const,
   columns: (environmentId: KeyId) => ["card-detail-columns", keyId(environmentId)] as const,
   checklistPending: (cardId: KeyId) => ["checklist-pending", keyId(cardId)] as const,
+  /** A list of children under the core's families, so card operations patch it too. */
+  children: (
+    kind: "subtask" | "checklist",
+    cardId: KeyId,
+    step: string,
+    search: string,
+    sortBy: string,
+  ) =>
+    [
+      ...(kind === "subtask" ? cardListKeys.subtasks(cardId) : cardListKeys.checklist(cardId)),
+      step,
+      search,
+      sortBy,
+    ] as const,
 };

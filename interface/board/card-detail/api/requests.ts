@@ -79,3 +79,35 @@ export async function fetchChecklistPending(cardId: number, signal?: AbortSignal
   const count = Number(field(body, "amount_subtask_pending") ?? field(body, "count") ?? 0);
   return Number.isFinite(count) ? count : 0;
 }
+
+export interface ChildPage {
+  data: Record<string, unknown>[];
+  current_page: number;
+  last_page: number;
+  total: number;
+}
+
+/** GET /card/{id}/subtask or /checklist: one page of the card's subtasks or checklist items. */
+export async function fetchChildren(
+  cardId: number,
+  kind: "subtask" | "checklist",
+  query: { step: string; search: string; sortBy: string; page: number },
+  signal?: AbortSignal,
+): Promise<ChildPage> {
+  const params = new URLSearchParams({
+    step: query.step,
+    search: query.search,
+    sortBy: query.sortBy,
+    page: String(query.page),
+    per_page: "20",
+  });
+  const body = await bodyOf(api.get<unknown>(`/card/${cardId}/${kind}?${params}`, { signal }));
+  const page = field(body, "subtasks");
+  const data = field(page, "data");
+  return {
+    data: Array.isArray(data) ? (data.filter(isRecord) as Record<string, unknown>[]) : [],
+    current_page: Number(field(page, "current_page") ?? 1),
+    last_page: Number(field(page, "last_page") ?? 1),
+    total: Number(field(page, "total") ?? 0),
+  };
+}

@@ -11,7 +11,9 @@ import { hasMinPermission } from "../../../core/work/rights";
 import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
 import type { DetailCard } from "../api/types";
 import { DescriptionEditor } from "./DescriptionEditor";
+import { ChecklistTab } from "./ChecklistTab";
 import { DetailHeader } from "./DetailHeader";
+import { SubtasksTab } from "./SubtasksTab";
 import { FieldPanel } from "./FieldPanel";
 import { HistoryList } from "./HistoryList";
 import { CommentsTab, NotesTab } from "./tabSlots";
@@ -148,6 +150,10 @@ export function CardDetailView({ uuid }: { uuid: string }) {
               <FieldPanel card={card} canEdit={canEdit} environmentId={environmentId} />
             )}
           </div>
+        )}
+        {tab === "subtasks" && <SubtasksTab card={card} canEdit={canEdit} />}
+        {tab === "checklists" && (
+          <ChecklistTab card={card} canEdit={canEdit} environmentId={environmentId} />
         )}
         {tab === "notes" && <NotesTab card={card} />}
       </div>

@@ -88,11 +88,11 @@ export function DetailHeader({
   return (
     <header className="detail-header">
       <div className="detail-topbar">
-        {openCard.stack.length > 1 && (
+        {(openCard.stack.length > 1 || openCard.subtask === card.uuid) && (
           <button
             type="button"
             className="detail-icon-button"
-            onClick={openCard.pop}
+            onClick={openCard.subtask === card.uuid ? openCard.closeSubtask : openCard.pop}
             aria-label={t("back_text", "Voltar")}
             data-testid="detail-back"
           >
