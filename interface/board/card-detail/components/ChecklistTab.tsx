@@ -283,10 +283,12 @@ export function ChecklistTab({
         )}
       </div>
       <div className="progress" aria-label={`${done}/${total}`}>
-        <div
-          className="progress-bar"
-          style={{ width: total > 0 ? `${(done / total) * 100}%` : "0%" }}
-        />
+        <div className="progress-track">
+          <div
+            className="progress-bar"
+            style={{ width: total > 0 ? `${(done / total) * 100}%` : "0%" }}
+          />
+        </div>
         <span>
           {done}/{total}
         </span>
