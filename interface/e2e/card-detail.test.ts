@@ -10,6 +10,7 @@ import { openPage, pt } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
+const MANAGER = "gerente@vorn.local";
 
 interface Named {
   id: number;
@@ -107,9 +108,9 @@ describe("card detail", () => {
     // The rename keeps the due date.
     expect((await cardOf(card.uuid)).due_date).toBe("2027-04-05 10:00:00");
     await page.reload();
-    await expect.poll(() => page.getByTestId("detail-title").inputValue()).toBe(
-      "Detalhe renomeado",
-    );
+    await expect
+      .poll(() => page.getByTestId("detail-title").inputValue())
+      .toBe("Detalhe renomeado");
     await page.getByTestId("tab-history").click();
     await page
       .getByText(
@@ -119,5 +120,87 @@ describe("card detail", () => {
       )
       .waitFor();
     await page.screenshot({ path: "/tmp/vorn-card-detail-sidebar.png" });
+  });
+
+  it("keeps an edited description after a reload", async () => {
+    const card = await createCard("Com descrição");
+    const page = await signedIn();
+    await page.goto(`${boardPath()}?task_id=${card.uuid}`);
+    const editor = page.getByTestId("description-editor");
+    await editor.click();
+    await page.keyboard.type("Primeira linha do briefing");
+    await page.getByTestId("detail-title").click();
+    await expect
+      .poll(async () => (await cardOf(card.uuid)).content)
+      .toContain("Primeira linha do briefing");
+    const stored = JSON.parse((await cardOf(card.uuid)).content) as { type: string }[];
+    expect(stored[0].type).toBe("p");
+    await page.reload();
+    await page.getByText("Primeira linha do briefing").waitFor();
+  });
+
+  it("adds a checklist item and completes it", async () => {
+    const card = await createCard("Com checklist");
+    const page = await signedIn();
+    await page.goto(`${boardPath()}?task_id=${card.uuid}&tab=checklists`);
+    await page.getByTestId("checklist-new").click();
+    const item = page.getByTestId("checklist-item").first();
+    await item.waitFor();
+    await expect.poll(() => page.getByTestId("checklist-item").count()).toBe(1);
+    const title = item.getByTestId("checklist-title");
+    await page.getByText(pt("task_created_successfully")).first().waitFor();
+    await title.fill("Revisar contrato");
+    await title.press("Enter");
+    const items = async (step: string) =>
+      (
+        await api<{ subtasks: { data: { title: string }[] } }>(
+          `/card/${card.id}/checklist?step=${step}`,
+        )
+      ).body.subtasks.data.map((entry) => entry.title);
+    await expect.poll(() => items("pending")).toEqual(["Revisar contrato"]);
+    await page.getByTestId("checklist-item").first().getByRole("checkbox").click();
+    await expect.poll(() => items("finish")).toEqual(["Revisar contrato"]);
+    await page.getByText(pt("item_completed_successfully")).waitFor();
+  });
+
+  it("creates a label from the picker switched on at once, and removing it keeps the label", async () => {
+    const card = await createCard("Com etiqueta");
+    const page = await signedIn();
+    await page.goto(`${boardPath()}?task_id=${card.uuid}`);
+    await page.getByTestId("labels-picker").click();
+    await page.getByTestId("labels-search").fill("Cliente VIP");
+    await page.getByTestId("labels-create").click();
+    await expect.poll(async () => (await cardOf(card.uuid)).label_cards_active.length).toBe(1);
+    await page.getByText(pt("label_created_and_activated_successfully")).waitFor();
+    await page.screenshot({ path: "/tmp/vorn-card-detail-labels.png" });
+    await page.getByRole("button", { name: `${pt("remove_text")} Cliente VIP` }).click();
+    await expect.poll(async () => (await cardOf(card.uuid)).label_cards_active.length).toBe(0);
+    const tags = await api<{ tags: { name: string }[] }>(`/labels-card/${produto.id}`);
+    expect(tags.body.tags.map((tag) => tag.name)).toContain("Cliente VIP");
+  });
+
+  it("another member's open detail follows a change and its history line live", async () => {
+    const card = await createCard("Ao vivo");
+    const watcher = await signedIn(MANAGER);
+    await watcher.goto(`${boardPath()}?task_id=${card.uuid}`);
+    await watcher.getByTestId("card-detail").waitFor();
+    await watcher.getByTestId("tab-history").click();
+    await watcher.getByTestId("history-line").first().waitFor();
+    const actor = await signedIn();
+    await actor.goto(`${boardPath()}?task_id=${card.uuid}`);
+    const title = actor.getByTestId("detail-title");
+    await expect.poll(() => title.inputValue()).toBe("Ao vivo");
+    await title.fill("Ao vivo, renomeado");
+    await title.press("Enter");
+    await expect
+      .poll(() => watcher.getByTestId("detail-title").inputValue())
+      .toBe("Ao vivo, renomeado");
+    await watcher
+      .getByText(
+        pt("changed_title")
+          .replace("{{oldTitle}}", "Ao vivo")
+          .replace("{{NewTitle}}", "Ao vivo, renomeado"),
+      )
+      .waitFor();
   });
 });
