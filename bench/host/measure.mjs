@@ -3,10 +3,11 @@
 // Prints figures; asserts nothing.
 import { spawn } from "node:child_process";
 import { createServer } from "node:http";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 import WebSocket from "ws";
+import { chromiumAppArgs, processTree, pssKb } from "../processes.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
@@ -17,38 +18,6 @@ const settleMs = 3000;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-function processTree(root) {
-  const children = new Map();
-  for (const name of readdirSync("/proc")) {
-    if (!/^\d+$/.test(name)) continue;
-    try {
-      const stat = readFileSync(`/proc/${name}/stat`, "utf8");
-      const ppid = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(name));
-    } catch {}
-  }
-  const all = [];
-  const queue = [root];
-  while (queue.length) {
-    const pid = queue.shift();
-    all.push(pid);
-    queue.push(...(children.get(pid) ?? []));
-  }
-  return all;
-}
-
-function pssKb(pids) {
-  let total = 0;
-  for (const pid of pids) {
-    try {
-      const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-      total += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
-    } catch {}
-  }
-  return total;
-}
 
 function isolatedEnv(root) {
   return {
@@ -146,22 +115,10 @@ async function measureChromium(url) {
   const root = mkdtempSync(join(tmpdir(), "vorn-bench-chromium-"));
   const port = 9300 + Math.floor(Math.random() * 500);
   const started = performance.now();
-  const child = spawn(
-    chromium,
-    [
-      `--app=${url}`,
-      `--user-data-dir=${join(root, "profile")}`,
-      `--remote-debugging-port=${port}`,
-      "--no-sandbox",
-      "--no-first-run",
-      "--no-default-browser-check",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      "--password-store=basic",
-    ],
-    { env: isolatedEnv(root), stdio: "ignore" },
-  );
+  const child = spawn(chromium, chromiumAppArgs(url, join(root, "profile"), port), {
+    env: isolatedEnv(root),
+    stdio: "ignore",
+  });
   let loadedAt = 0;
   while (!loadedAt) {
     const done = await pageComplete(port).catch(() => false);
