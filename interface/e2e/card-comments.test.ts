@@ -6,17 +6,12 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { pt, signedInPage } from "./support";
+import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
 
-interface Named {
-  id: number;
-  uuid: string;
-  name: string;
-}
 interface BoardCard {
   card_id: number;
   card: { id: number; uuid: string; title: string };
@@ -24,9 +19,9 @@ interface BoardCard {
 
 let service: RunningService;
 let browser: Browser;
-let demo: Named;
+let demo: NamedRecord;
 let owner: { token: string; id: number };
-let produto: Named;
+let produto: NamedRecord;
 let firstColumn: number;
 let seeded: BoardCard["card"];
 const contexts: BrowserContext[] = [];
@@ -38,12 +33,7 @@ beforeAll(async () => {
   service = await startService({ seedDemo: true });
   browser = await launchChromium();
   owner = await signInByApi(service, OWNER, PASSWORD);
-  demo = (await api<{ enterprises: Named[] }>(`/enterprise/user?user_id=${owner.id}`)).body
-    .enterprises[0];
-  const list = await api<{ environments: Named[] }>(`/environment/user?enterprise_id=${demo.id}`);
-  const found = list.body.environments.find((entry) => entry.name === "Produto");
-  if (!found) throw new Error("the demo has no Produto environment");
-  produto = found;
+  ({ demo, environment: produto } = await demoEnvironment(service, owner, "Produto"));
   const board = await api<{
     pipelines: { id: number; hide: number; cards: { data: BoardCard[] } }[];
   }>(`/environment/${produto.id}/board?per_page=100`);

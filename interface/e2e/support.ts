@@ -3,7 +3,7 @@
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
-import { repoRoot } from "../../e2e-support/service";
+import { callApi, repoRoot, type RunningService } from "../../e2e-support/service";
 
 export interface Mail {
   to: string;
@@ -100,4 +100,27 @@ export async function signedInPage(
   await opened.page.locator('form button[type="submit"]').click();
   await opened.page.waitForURL(/\/c\/[^/]+$/);
   return opened;
+}
+
+export interface NamedRecord {
+  id: number;
+  uuid: string;
+  name: string;
+}
+
+/** The demo organisation of `ownerId` and its environment called `name`, through the API. */
+export async function demoEnvironment(
+  service: RunningService,
+  owner: { token: string; id: number },
+  name: string,
+): Promise<{ demo: NamedRecord; environment: NamedRecord }> {
+  const get = <T>(path: string) => callApi<T>(service, path, owner.token);
+  const demo = (await get<{ enterprises: NamedRecord[] }>(`/enterprise/user?user_id=${owner.id}`))
+    .body.enterprises[0];
+  const list = await get<{ environments: NamedRecord[] }>(
+    `/environment/user?enterprise_id=${demo.id}`,
+  );
+  const environment = list.body.environments.find((entry) => entry.name === name);
+  if (!environment) throw new Error(`the demo has no ${name} environment`);
+  return { demo, environment };
 }
