@@ -229,7 +229,9 @@ export function CardComments({
       setDraft(EMPTY_COMPOSER);
       notify.success(t("comment_made_successfully"));
     } catch (failure) {
-      queryClient.setQueryData(listKey, saved);
+      queryClient.setQueryData<CardComment[]>(listKey, (list) =>
+        list?.filter((c) => c.id !== temporary.id),
+      );
       shiftCount(-1);
       notify.error((failure as Error).message || t("something_went_wrong", "Algo deu errado."));
     } finally {
