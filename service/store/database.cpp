@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <stdexcept>
+#include <utility>
 
 #include "store/migrations.hpp"
 
@@ -78,13 +79,32 @@ std::optional<std::int64_t> Query::optional_int64(int column) const {
 
 namespace {
 
+// Whether the calling thread holds the writers' turn (a second transaction of the same thread,
+// on another connection, must not wait for itself).
+thread_local bool holds_turn = false;
+
 std::atomic<std::uint64_t> committed_writes{0};
 
+// The log has grown past the size SQLite's own hook would checkpoint at (1,000 pages).
+constexpr int kCheckpointPages = 1000;
+
+// Set by the commit hook on the committing thread; the checkpoint (which writes the database
+// file and syncs it) then runs once that thread has given up the writers' turn.
+thread_local sqlite3* checkpoint_due = nullptr;
+
+void checkpoint(sqlite3* db) {
+  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+}
+
 // Called by SQLite after each commit in WAL mode, once the commit is visible and the write lock
-// released. It replaces SQLite's automatic checkpoint hook, so it checkpoints as that one does.
+// released. It replaces SQLite's automatic checkpoint hook: a commit inside a `Transaction`
+// leaves the checkpoint to it, any other commit checkpoints here as SQLite's hook does.
 int after_commit(void*, sqlite3* db, const char* name, int wal_pages) {
   committed_writes.fetch_add(1, std::memory_order_acq_rel);
-  if (wal_pages >= 1000)
+  if (wal_pages < kCheckpointPages) return SQLITE_OK;
+  if (holds_turn)
+    checkpoint_due = db;
+  else
     sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return SQLITE_OK;
 }
@@ -152,10 +172,6 @@ std::timed_mutex& writers() {
   return mutex;
 }
 
-// Whether the calling thread holds the writers' turn (a second transaction of the same thread,
-// on another connection, must not wait for itself).
-thread_local bool holds_turn = false;
-
 }  // namespace
 
 Transaction::Transaction(Connection& connection)
@@ -185,8 +201,11 @@ void Transaction::commit() {
   connection_.exec("COMMIT");
   done_ = true;
   // The next writer's turn comes as soon as these changes are in, not when the caller is done
-  // building its reply.
+  // building its reply, nor when the log is checkpointed.
   release();
+  // Only this transaction's own connection: it is still the caller's.
+  if (sqlite3* db = std::exchange(checkpoint_due, nullptr); db == connection_.handle())
+    checkpoint(db);
 }
 
 void Transaction::release() {

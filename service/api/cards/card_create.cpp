@@ -71,12 +71,7 @@ store::Card write_card(store::Connection& db, LiveEvents& events, const store::N
                     .new_value = card.title,
                     .params = json{{"related_id", card.id}, {"related_name", card.title}}.dump()});
   }
-  const auto pivots = cards.pivots_of(card.id);
-  card_event(db, events, card, "card.created",
-             {{"top", input.top},
-              {"card",
-               card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()))}},
-             input.user_id);
+  card_event_after_commit(db, events, card.id, "card.created", input.user_id, {{"top", input.top}});
   return card;
 }
 

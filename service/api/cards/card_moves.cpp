@@ -74,11 +74,10 @@ http::Response order_subtask(ServiceContext& ctx, http::Request& request) {
   LiveEvents events(ctx.broadcaster(), request);
   store::Transaction tx(*db);
   cards.move_child(a.card, index);
-  const store::Card moved = cards.by_id(a.card.id).value_or(a.card);
-  card_event(*db, events, moved, "card.updated", {{"card", card_item(*db, moved, std::nullopt)}},
-             user.id);
+  card_event_after_commit(*db, events, a.card.id, "card.updated", user.id);
   tx.commit();
   events.publish();
+  const store::Card moved = cards.by_id(a.card.id).value_or(a.card);
   return http::Response::json(
       {{"card", card_record(*db, moved)}, {"message", t(card_texts::kOrdered)}});
 }

@@ -24,12 +24,12 @@ json card_item(store::Connection& db, const store::Card& card,
                const std::optional<store::CardPivot>& pivot) {
   json record = card_record(db, card);
   json item = record;
+  item["card"] = std::move(record);
   item["card_id"] = card.id;
   item["card_pivot_id"] = pivot ? json(pivot->id) : json(nullptr);
-  item["pipeline_id"] = pivot ? json(pivot->pipeline_id) : record["pipeline_id"];
+  item["pipeline_id"] = pivot ? json(pivot->pipeline_id) : item["card"]["pipeline_id"];
   item["environment_id"] = pivot ? json(pivot->environment_id) : json(nullptr);
   item["sort_card"] = pivot ? json(pivot->sort_card) : json(nullptr);
-  item["card"] = std::move(record);
   return item;
 }
 
@@ -46,6 +46,19 @@ void card_event(store::Connection& db, LiveEvents& events, const store::Card& ca
     events.add(environment_channel(card.enterprise_id, pivot.environment_id), event,
                std::move(payload), actor_id);
   }
+}
+
+void card_event_after_commit(store::Connection& db, LiveEvents& events, std::int64_t card_id,
+                             const std::string& event, std::int64_t actor_id, json data) {
+  events.later([&db, &events, card_id, event, actor_id, data = std::move(data)]() mutable {
+    store::CardRepository cards(db);
+    const auto card = cards.by_id(card_id);
+    if (!card) return;
+    const auto pivots = cards.pivots_of(card->id);
+    data["card"] =
+        card_item(db, *card, pivots.empty() ? std::nullopt : std::optional(pivots.front()));
+    card_event(db, events, *card, event, std::move(data), actor_id);
+  });
 }
 
 }  // namespace vorn::api

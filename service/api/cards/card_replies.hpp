@@ -24,5 +24,11 @@ nlohmann::json card_item(store::Connection& db, const store::Card& card,
 // Private cards have no environment and broadcast nothing.
 void card_event(store::Connection& db, LiveEvents& events, const store::Card& card,
                 const std::string& event, nlohmann::json data, std::int64_t actor_id);
+// `card_event` with the card as it is once committed (`card` = its item at its first
+// placement, `data` adding to it), built when the events are published rather than while the
+// writers' turn is held. `db` must stay with the caller until then.
+void card_event_after_commit(store::Connection& db, LiveEvents& events, std::int64_t card_id,
+                             const std::string& event, std::int64_t actor_id,
+                             nlohmann::json data = nlohmann::json::object());
 
 }  // namespace vorn::api

@@ -70,12 +70,7 @@ bool save_card_changes(store::Connection& db, LiveEvents& events, std::int64_t a
   store::CardRepository cards(db);
   cards.save(after);
   for (const auto& change : lines) append_history(db, events, change);
-  const store::Card saved = cards.by_id(after.id).value_or(after);
-  const auto pivots = cards.pivots_of(saved.id);
-  card_event(db, events, saved, "card.updated",
-             {{"card", card_item(db, saved,
-                                 pivots.empty() ? std::nullopt : std::optional(pivots.front()))}},
-             actor_id);
+  card_event_after_commit(db, events, after.id, "card.updated", actor_id);
   return true;
 }
 

@@ -27,15 +27,31 @@ LiveEvents::LiveEvents(push::Broadcaster& broadcaster, const http::Request& requ
 void LiveEvents::add(std::string channel, std::string event, nlohmann::json data,
                      std::int64_t actor_id, bool to_acting_window) {
   data["actor_id"] = actor_id;
-  events_.push_back({std::move(channel), std::move(event), std::move(data), to_acting_window});
+  events_.push_back(
+      {std::move(channel), std::move(event), std::move(data), to_acting_window, nullptr});
+}
+
+void LiveEvents::later(std::function<void()> build) {
+  events_.push_back({{}, {}, nullptr, false, std::move(build)});
+}
+
+void LiveEvents::send(const Event& e) const {
+  broadcaster_.broadcast(e.channel, e.name, e.data,
+                         e.to_acting_window ? std::string_view() : std::string_view(socket_id_));
 }
 
 void LiveEvents::publish() {
-  for (const auto& e : events_) {
-    broadcaster_.broadcast(e.channel, e.name, e.data,
-                           e.to_acting_window ? std::string_view() : std::string_view(socket_id_));
-  }
+  std::vector<Event> queued = std::move(events_);
   events_.clear();
+  for (auto& e : queued) {
+    if (!e.build) {
+      send(e);
+      continue;
+    }
+    // What the work queues goes out here, before the events queued after it.
+    e.build();
+    publish();
+  }
 }
 
 }  // namespace vorn::api

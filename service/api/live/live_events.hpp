@@ -2,6 +2,7 @@
 // Live events a request publishes once its changes are committed, with the channel names the
 // client subscribes to. Events that repeat the caller's own change skip the caller's push
 // connection, named by the request's `X-Socket-Id` header.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@ class LiveEvents {
   // connection receives it too (the history list applies the caller's own lines).
   void add(std::string channel, std::string event, nlohmann::json data, std::int64_t actor_id,
            bool to_acting_window = false);
+  // Queues the work of building events (reading the records they carry and turning them into
+  // JSON) for `publish`, which runs it in its place in the queue: after the commit, so that it
+  // is not done while other writers wait. What it reads must outlive `publish`.
+  void later(std::function<void()> build);
   // Sends every queued event, in order; call after the commit.
   void publish();
 
@@ -33,7 +38,9 @@ class LiveEvents {
     std::string name;
     nlohmann::json data;
     bool to_acting_window;
+    std::function<void()> build;  // set for queued building work instead of an event
   };
+  void send(const Event& event) const;
   push::Broadcaster& broadcaster_;
   std::string socket_id_;
   std::vector<Event> events_;

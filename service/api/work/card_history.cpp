@@ -11,14 +11,18 @@ store::HistoryEntry append_history(store::Connection& db, LiveEvents& events,
   const auto card = cards.by_id(change.card_id);
   if (!card) throw std::invalid_argument("history for an unknown card");
   store::HistoryEntry entry = store::HistoryRepository(db).append(change);
-  const auto chain = cards.ancestors(*card);
-  const store::Card& top = chain.empty() ? *card : chain.front();
-  const nlohmann::json data = {
-      {"card_id", card->id}, {"card_uuid", card->uuid}, {"entry", history_entry_json(entry)}};
-  for (const auto& placement : cards.details(top).placements) {
-    events.add(environment_channel(card->enterprise_id, placement.environment_id),
-               "card.history_appended", data, change.user_id.value_or(0), true);
-  }
+  // The event is built after the commit, outside the writers' turn.
+  events.later([&db, &events, card = *card, entry, actor = change.user_id.value_or(0)] {
+    store::CardRepository cards(db);
+    const auto chain = cards.ancestors(card);
+    const store::Card& top = chain.empty() ? card : chain.front();
+    const nlohmann::json data = {
+        {"card_id", card.id}, {"card_uuid", card.uuid}, {"entry", history_entry_json(entry)}};
+    for (const auto& placement : cards.details(top).placements) {
+      events.add(environment_channel(card.enterprise_id, placement.environment_id),
+                 "card.history_appended", data, actor, true);
+    }
+  });
   return entry;
 }
 
