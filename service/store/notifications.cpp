@@ -171,4 +171,13 @@ std::int64_t NotificationRepository::count_unread_since(std::int64_t user_id,
   return q->step() ? q->int64(0) : 0;
 }
 
+bool NotificationRepository::has_unread_about_card(std::int64_t user_id, std::int64_t card_id,
+                                                   std::string_view type) {
+  auto q = db_.query(
+      "SELECT 1 FROM notifications WHERE user_id = ? AND card_id = ? AND verified_at IS NULL "
+      "AND archived_at IS NULL AND json_extract(context, '$.type') = ? LIMIT 1",
+      user_id, card_id, type);
+  return q->step();
+}
+
 }  // namespace vorn::store

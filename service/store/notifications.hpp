@@ -79,6 +79,8 @@ class NotificationRepository {
                                          std::int64_t since, std::int64_t limit);
   std::int64_t count_unread_since(std::int64_t user_id, std::int64_t enterprise_id,
                                   std::int64_t since);
+  // Whether the user still has an unread, unarchived notification of `type` about the card.
+  bool has_unread_about_card(std::int64_t user_id, std::int64_t card_id, std::string_view type);
 
  private:
   Connection& db_;

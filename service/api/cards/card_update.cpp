@@ -1,6 +1,7 @@
 #include "api/cards/card_update.hpp"
 
 #include "api/cards/card_replies.hpp"
+#include "api/notifications/card_notices.hpp"
 #include "api/work/card_history.hpp"
 #include "core/time.hpp"
 #include "store/cards.hpp"
@@ -70,6 +71,8 @@ bool save_card_changes(store::Connection& db, LiveEvents& events, std::int64_t a
   store::CardRepository cards(db);
   cards.save(after);
   for (const auto& change : lines) append_history(db, events, change);
+  // Changes worth a history line concern the card's responsibles; moves and reordering do not.
+  if (!lines.empty()) notify_card_updated(db, events, after, actor_id);
   card_event_after_commit(db, events, after.id, "card.updated", actor_id);
   return true;
 }

@@ -5,6 +5,7 @@
 #include "api/notifications/notify.hpp"
 #include "store/card_faces.hpp"
 #include "store/cards.hpp"
+#include "store/notifications.hpp"
 
 // Drafts are written with designated initializers that leave defaulted members out; GCC 12
 // warns about that even though every member has a default.
@@ -23,6 +24,29 @@ void notify_card_assigned(store::Connection& db, LiveEvents& live, std::int64_t 
           .card_id = card_id,
           .environment_id =
               pivots.empty() ? std::nullopt : std::optional(pivots.front().environment_id)});
+}
+
+void notify_card_updated(store::Connection& db, LiveEvents& live, const store::Card& card,
+                         std::int64_t actor_id) {
+  if (card.is_private) return;
+  const auto faces = store::card_faces(db, {card.id});
+  const auto face = faces.find(card.id);
+  if (face == faces.end() || face->second.responsables.empty()) return;
+  const auto pivots = store::CardRepository(db).pivots_of(card.id);
+  store::NotificationRepository notifications(db);
+  for (const auto& link : face->second.responsables) {
+    if (link.user.id == actor_id ||
+        notifications.has_unread_about_card(link.user.id, card.id, "card_updated"))
+      continue;
+    notify(db, live,
+           {.user_id = link.user.id,
+            .actor_id = actor_id,
+            .enterprise_id = card.enterprise_id,
+            .type = "card_updated",
+            .card_id = card.id,
+            .environment_id =
+                pivots.empty() ? std::nullopt : std::optional(pivots.front().environment_id)});
+  }
 }
 
 void notify_card_mentions(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,

@@ -6,6 +6,7 @@
 
 #include "api/live/live_events.hpp"
 #include "store/database.hpp"
+#include "store/work_records.hpp"
 
 namespace vorn::api {
 
@@ -13,6 +14,11 @@ namespace vorn::api {
 // environment is where it was first placed).
 void notify_card_assigned(store::Connection& db, LiveEvents& live, std::int64_t enterprise_id,
                           std::int64_t card_id, std::int64_t assignee_id, std::int64_t actor_id);
+
+// "card_updated" to the responsibles of a card someone else changed (not of a private card).
+// One unread notice per card and person at a time: a burst of edits tells them once.
+void notify_card_updated(store::Connection& db, LiveEvents& live, const store::Card& card,
+                         std::int64_t actor_id);
 
 enum class MentionPlace {
   kComment,      // "comment_mention"

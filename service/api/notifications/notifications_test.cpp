@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 
 #include "api/notifications/card_notices.hpp"
 #include "api/notifications/notify.hpp"
@@ -434,6 +435,66 @@ TEST_F(NotificationsTest, ACommentTellsTheResponsiblesItDidNotMentionButNotItsAu
                 "/t/" + newest["card"]["uuid"].get<std::string>() + "/k"),
             std::string::npos)
       << newest;
+}
+
+TEST_F(NotificationsTest, ACardChangedBySomeoneElseTellsItsResponsiblesOnceUntilRead) {
+  std::int64_t card_id = 0;
+  {
+    auto db = app->database().acquire();
+    auto q = db->query(
+        "SELECT p.card_id FROM card_pivots p JOIN environments e ON e.id = p.environment_id "
+        "WHERE e.enterprise_id = ? ORDER BY p.id DESC LIMIT 1 OFFSET 1");
+    q->bind(1, enterprise_id);
+    ASSERT_TRUE(q->step());
+    card_id = q->int64(0);
+  }
+  for (const char* who : {"owner", "member"}) {
+    const Reply r =
+        as("owner", "POST", "/api/responsablecard", {{"card_id", card_id}, {"user_id", ids[who]}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+  }
+  const std::string path = "/api/card/" + std::to_string(card_id);
+  const auto rename = [&](const char* who, const char* title) {
+    EXPECT_EQ(as(who, "PUT", path, {{"title", title}}).status, 200) << who;
+  };
+  struct Case {
+    const char* step;
+    std::function<void()> act;
+    std::int64_t member_told;
+    std::int64_t owner_told;
+  };
+  const Case cases[] = {
+      {"the owner renames it",
+       [&] {
+         as("owner", "PUT", path, {{"title", "Primeiro nome"}});
+       },
+       1, 0},
+      {"and renames it again before it is read",
+       [&] {
+         as("owner", "PUT", path, {{"title", "Segundo nome"}});
+       },
+       0, 0},
+      {"the member reads it, the owner renames again",
+       [&] {
+         as("member", "POST", "/api/notifications/verify-all");
+         rename("owner", "Terceiro nome");
+       },
+       1, 0},
+      // The member's earlier notice is still unread: only the owner hears of it.
+      {"the manager changes it", [&] { rename("manager", "Quarto nome"); }, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const auto member_before = count_of("member", "card_updated");
+    const auto owner_before = count_of("owner", "card_updated");
+    c.act();
+    EXPECT_EQ(count_of("member", "card_updated"), member_before + c.member_told);
+    EXPECT_EQ(count_of("owner", "card_updated"), owner_before + c.owner_told);
+  }
+  const json newest = list("owner")["data"][0];
+  EXPECT_EQ(newest["context"]["type"], "card_updated");
+  EXPECT_EQ(newest["context"]["name"], "Gabriela Gerente");
+  EXPECT_EQ(newest["card_id"], card_id);
 }
 
 TEST(QuietHours, PeriodsIncludingOvernightOnesContainTheirEnds) {
