@@ -58,6 +58,8 @@ export const config = {
       "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi",
     ),
   },
+  /** Public base address of stored field files: a file's link is this followed by its `path`. */
+  fileStorageUrl: setting(env.VITE_FILE_STORAGE_URL, `${endpoints.apiBaseUrl}/inputs/files/`),
   termsUrl: setting(env.VITE_TERMS_URL, "https://vorn.app/termos"),
   helpUrl: setting(env.VITE_HELP_URL, "https://vorn.app/ajuda"),
   /** Measurement id of the page-view report; empty turns the report off. */

@@ -87,6 +87,16 @@ std::optional<Input> InputRepository::by_id(std::int64_t id) {
   return found;
 }
 
+std::vector<Input> InputRepository::by_ids(const std::vector<std::int64_t>& ids) {
+  std::vector<Input> list;
+  if (ids.empty()) return list;
+  auto q = db_.query(
+      std::string(kInputColumns) + "WHERE id IN (SELECT value FROM json_each(?)) ORDER BY sort, id",
+      nlohmann::json(ids).dump());
+  while (q->step()) list.push_back(input_row(*q));
+  return list;
+}
+
 void InputRepository::update(const Input& input) {
   db_.run(
       "UPDATE inputs SET name = ?, type = ?, sort = ?, relation_environment_id = ?, "

@@ -59,6 +59,8 @@ class InputRepository {
   // Definitions.
   Input create(const NewInput& input, const std::vector<NewOption>& options);
   std::optional<Input> by_id(std::int64_t id);
+  // Definitions by id, without their options.
+  std::vector<Input> by_ids(const std::vector<std::int64_t>& ids);
   void update(const Input& input);
   void set_visibility(std::int64_t id, bool hide, const std::string& view_option);
   // Removes the field with its options, values and files; answers the stored names of its files.

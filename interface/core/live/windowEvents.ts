@@ -18,6 +18,7 @@ export const WINDOW_EVENTS = {
   cardDeleted: "card-deleted",
   cardDeletedFailed: "card-deleted-failed",
   cardMovedEnvironment: "card-moved-environment",
+  visibilityChanged: "visibility-changed",
 } as const;
 
 export type WindowEventName = (typeof WINDOW_EVENTS)[keyof typeof WINDOW_EVENTS];

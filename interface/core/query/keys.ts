@@ -175,6 +175,26 @@ export const cardListKeys = {
 export const fieldDefinitionKeys = {
   environment: ["environment"] as const,
   inputs: ["inputs"] as const,
+  /** The definitions of one environment (detail panel, settings and board). */
+  of: (environmentId: KeyId) => ["inputs", keyId(environmentId)] as const,
+};
+
+/** Custom field values and settings. */
+export const fieldValueKeys = {
+  /** The values and files of one card, when the detail gave none. */
+  ofCard: (cardId: KeyId) => ["input-values", keyId(cardId)] as const,
+  /** Cards a relation may point at, per target environment, search and page. */
+  relationCards: (environmentId: KeyId | null, search: string, page: number) =>
+    [
+      "relationInputCards",
+      environmentId === null ? "" : keyId(environmentId),
+      search,
+      page,
+    ] as const,
+  /** The environment's "hide empty fields" flag. */
+  hiddenEmpty: (environmentId: KeyId) => ["inputs", "hidden-empty", keyId(environmentId)] as const,
+  /** The fields shown as subtask-list columns. */
+  taskColumns: (environmentId: KeyId) => ["inputs", "task-columns", keyId(environmentId)] as const,
 };
 
 /**

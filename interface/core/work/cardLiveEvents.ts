@@ -5,18 +5,11 @@ import type { QueryClient } from "@tanstack/react-query";
 import { withDottedNames, type EventData, type HandlerTable } from "../live/handlerTable";
 import { isOwnChange } from "../live/ownChange";
 import { raiseWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
-import {
-  boardKeys,
-  cardDetailKeys,
-  cardListKeys,
-  columnPageKeys,
-  fieldDefinitionKeys,
-  pagedBoardKeys,
-  type KeyId,
-} from "../query/keys";
+import { cardDetailKeys, cardListKeys, type KeyId } from "../query/keys";
 import { findBoardItem, type CardFields } from "./boardCache";
 import { commentEventHandlers } from "./commentLiveEvents";
 import { boardEntries, patchBoardCaches } from "./boardCacheStore";
+import { refetchAfterFieldChange } from "./fields/fieldCaches";
 import type { CardPivot } from "./types";
 import { field, idText, isAbsent, isRecord, readId, readNumber, sameId } from "./values";
 
@@ -195,17 +188,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
 
   function invalidateFieldCaches(data: EventData): void {
     if (own(data)) return;
-    const id = idText(data.environment_id) ?? String(environmentId);
-    for (const queryKey of [
-      fieldDefinitionKeys.environment,
-      fieldDefinitionKeys.inputs,
-      boardKeys.environment(id),
-      columnPageKeys.environment(id),
-      pagedBoardKeys.all,
-      cardDetailKeys.all,
-    ]) {
-      void queryClient.invalidateQueries({ queryKey });
-    }
+    refetchAfterFieldChange(queryClient, idText(data.environment_id) ?? String(environmentId));
   }
 
   return withDottedNames({ ...table, ...commentEventHandlers(context) });

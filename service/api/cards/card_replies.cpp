@@ -1,8 +1,10 @@
 #include "api/cards/card_replies.hpp"
 
+#include "api/inputs/inputs.hpp"
 #include "api/work/work_json.hpp"
 #include "core/time.hpp"
 #include "store/cards.hpp"
+#include "store/inputs.hpp"
 
 namespace vorn::api {
 
@@ -16,6 +18,8 @@ json card_record(store::Connection& db, const store::Card& card) {
     if (!chain.empty()) details.placements = cards.details(chain.front()).placements;
   }
   json record = card_json(card, &details);
+  // Values in the form card faces draw, so a card passed on in an event keeps showing them.
+  record["inputs"] = card_input_values(db, store::InputRepository(db).values_of_card(card.id));
   record["deleted_at"] = card.deleted_at ? json(clock::iso8601(*card.deleted_at)) : json(nullptr);
   return record;
 }

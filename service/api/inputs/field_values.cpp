@@ -1,5 +1,6 @@
 // The values cards hold in their environment's fields: writing and clearing them, reading a
 // card's values, and the files of file fields (upload, register, delete, download).
+#include <algorithm>
 #include <fstream>
 
 #include "api/cards/card_access.hpp"
@@ -368,6 +369,20 @@ void add_card_fields(store::Connection& db, const CardAccess& access, json& repl
   reply["environment_inputs"] = std::move(definitions);
   reply["content_inputs"] = stored_values(repo.values_of_card(access.card.id));
   reply["files"] = files_json(repo.files_of_card(access.card.id));
+}
+
+json card_input_values(store::Connection& db, const std::vector<store::ContentInput>& values) {
+  std::vector<std::int64_t> ids;
+  for (const auto& v : values) ids.push_back(v.input_card_id);
+  const auto definitions = store::InputRepository(db).by_ids(ids);
+  json list = json::array();
+  for (const auto& value : values) {
+    const auto input =
+        std::find_if(definitions.begin(), definitions.end(),
+                     [&](const store::Input& i) { return i.id == value.input_card_id; });
+    if (input != definitions.end()) list.push_back(input_value_json(*input, value));
+  }
+  return list;
 }
 
 void register_field_values(http::Router& router, ServiceContext& ctx) {

@@ -16,4 +16,9 @@ void register_inputs(http::Router& router, ServiceContext& ctx);
 // shown in), `content_inputs` (its stored values) and `files` (the files of its file fields).
 void add_card_fields(store::Connection& db, const CardAccess& access, nlohmann::json& reply);
 
+// A card's stored values as its `inputs` list: each value with its field's name, type, order and
+// visibility, the shown text and colour (what card faces draw).
+nlohmann::json card_input_values(store::Connection& db,
+                                 const std::vector<store::ContentInput>& values);
+
 }  // namespace vorn::api

@@ -390,7 +390,17 @@ TEST_F(InputsTest, ChangesAreRecordedAndAnnounced) {
             200);
   app->hub().registry().unsubscribe(channel, other.get());
   std::vector<std::string> events;
-  for (const auto& frame : other->frames) events.push_back(frame["event"]);
+  json last_card;
+  for (const auto& frame : other->frames) {
+    events.push_back(frame["event"]);
+    if (frame["event"] == "card.updated")
+      last_card = json::parse(frame["data"].get<std::string>())["card"];
+  }
+  // The card passed on carries its values as faces draw them.
+  ASSERT_TRUE(last_card["inputs"].is_array()) << last_card.dump();
+  ASSERT_EQ(last_card["inputs"].size(), 1u);
+  EXPECT_EQ(last_card["inputs"][0]["type"], "select");
+  EXPECT_EQ(last_card["inputs"][0]["value"], "Baixa");
   EXPECT_EQ(events,
             (std::vector<std::string>{"input-card.created", "card.history_appended", "card.updated",
                                       "card.history_appended", "card.updated"}));

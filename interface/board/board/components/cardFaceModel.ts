@@ -5,6 +5,7 @@ import { formatAs } from "../../../core/i18n/dates";
 import { cardLabels, responsibleUserId } from "../../../core/work/cards";
 import { letterColour, readHexColour } from "../../../core/work/colours";
 import { readLenientDate } from "../../../core/work/timestamps";
+import { canonicalInputType, FIELD_TYPE_ORDER } from "../../../core/work/fields/fieldModel";
 import type { Card } from "../../../core/work/types";
 import {
   field,
@@ -37,29 +38,6 @@ export function dueBadge(value: unknown, now: Date = new Date()): DueBadge | nul
   if (days === 1) return { labelKey: "tomorrow", text, tone: "green" };
   if (days === -1) return { labelKey: "yesterday", text, tone: "red" };
   return { labelKey: null, text, tone: days > 1 ? "grey" : "red" };
-}
-
-const TYPE_ORDER: Record<string, number> = {
-  text: 0,
-  number: 1,
-  link: 2,
-  date: 3,
-  "datetime-local": 4,
-  select: 5,
-  relation: 6,
-  file: 7,
-};
-
-const TYPE_ALIASES: Record<string, string> = {
-  datetime: "datetime-local",
-  site: "link",
-  website: "link",
-  relatition: "relation",
-};
-
-export function canonicalInputType(value: unknown): string {
-  const type = typeof value === "string" ? value.trim().toLowerCase() : "";
-  return TYPE_ALIASES[type] ?? type;
 }
 
 function present(value: unknown): value is string | number {
@@ -96,7 +74,7 @@ export function faceInputs(inputs: unknown): FaceInput[] {
   ordered.sort(
     (a, b) =>
       a.sort - b.sort ||
-      (TYPE_ORDER[a.type] ?? 99) - (TYPE_ORDER[b.type] ?? 99) ||
+      (FIELD_TYPE_ORDER[a.type] ?? 99) - (FIELD_TYPE_ORDER[b.type] ?? 99) ||
       a.name.localeCompare(b.name) ||
       a.position - b.position,
   );

@@ -1,5 +1,5 @@
 // Privacy and members of the current environment: who can see it, whether members see only
-// what they may, and the member list with each member's right.
+// what they may, and the member list with each member's right; then its fields.
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -24,6 +24,7 @@ import { useMemberActions } from "../hooks/useMemberActions";
 import { useWorkScope } from "../hooks/useWorkScope";
 import { MemberAvatar } from "./Avatars";
 import { ConfirmDialog } from "./ConfirmDialog";
+import { FieldsSection } from "./FieldsSection";
 import { AddMemberDialog, ChangeRightDialog } from "./MemberDialogs";
 import { Menu } from "./Menu";
 
@@ -209,6 +210,7 @@ export function EnvironmentSettingsPanel({ environment }: { environment: Environ
           + {t("add_member")}
         </button>
       )}
+      <FieldsSection environment={environment} />
     </aside>
   );
 }
