@@ -16,7 +16,6 @@ import {
 import { PALETTE } from "../../../core/work/palette";
 import type { Environment } from "../../../core/work/types";
 import { addOption, createField, deleteOption, editField, editOption } from "../api/fieldRequests";
-import { useEnterpriseEnvironments } from "../hooks/queries";
 
 interface OptionRow {
   key: string;
@@ -40,15 +39,17 @@ export function FieldDialog({
   environment,
   enterpriseId,
   existing,
+  environmentChoices,
 }: {
   environment: Environment;
   enterpriseId: number;
   existing?: FieldDefinition;
+  /** The organisation's environments a relation may point at (dialogs sit outside the session). */
+  environmentChoices: readonly Environment[];
 }) {
   const { t } = useTranslation();
   const { closeDialog } = useDialog();
   const queryClient = useQueryClient();
-  const environments = useEnterpriseEnvironments();
   const [name, setName] = useState(existing?.name ?? "");
   const [type, setType] = useState(existing?.type ?? "");
   const [target, setTarget] = useState<number | null>(existing?.relationEnvironmentId ?? null);
@@ -137,8 +138,10 @@ export function FieldDialog({
     }
   };
 
-  const setRow = (key: string, change: Partial<OptionRow>) =>
+  const setRow = (key: string, change: Partial<OptionRow>) => {
+    setError(null);
     setRows((current) => current.map((row) => (row.key === key ? { ...row, ...change } : row)));
+  };
 
   return (
     <form
@@ -158,7 +161,10 @@ export function FieldDialog({
           value={name}
           maxLength={255}
           placeholder={t("field_name_placeholder", "Digite o nome do campo...")}
-          onChange={(event) => setName(event.target.value)}
+          onChange={(event) => {
+            setError(null);
+            setName(event.target.value);
+          }}
         />
       </label>
       <label className="field">
@@ -227,7 +233,7 @@ export function FieldDialog({
             <option value="">
               {t("select_environment_placeholder", "Selecione o ambiente...")}
             </option>
-            {(environments.data ?? []).map((e) => (
+            {environmentChoices.map((e) => (
               <option key={e.id} value={e.id}>
                 {e.name}
               </option>

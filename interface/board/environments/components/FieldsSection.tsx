@@ -31,6 +31,7 @@ import { hasMinPermission } from "../../../core/work/rights";
 import type { Environment } from "../../../core/work/types";
 import { field } from "../../../core/work/values";
 import { deleteField, editField, setFieldVisibility } from "../api/fieldRequests";
+import { useEnterpriseEnvironments } from "../hooks/queries";
 import { useWorkScope } from "../hooks/useWorkScope";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { FieldDialog } from "./FieldDialog";
@@ -52,6 +53,7 @@ export function FieldsSection({ environment }: { environment: Environment }) {
   const canEdit = hasMinPermission(environment, "edit", sessionRole);
   const canManage = hasMinPermission(environment, "complete_access", sessionRole);
   const definitions = useFieldDefinitions(environment.id);
+  const environments = useEnterpriseEnvironments();
   const hiddenEmpty = useHiddenEmpty(environment.id);
   const taskColumns = useQuery({
     queryKey: fieldValueKeys.taskColumns(environment.id),
@@ -123,7 +125,12 @@ export function FieldsSection({ environment }: { environment: Environment }) {
     openDialog({
       id: "field-dialog",
       content: (
-        <FieldDialog environment={environment} enterpriseId={enterpriseId} existing={definition} />
+        <FieldDialog
+          environment={environment}
+          enterpriseId={enterpriseId}
+          existing={definition}
+          environmentChoices={environments.data ?? []}
+        />
       ),
     });
 
