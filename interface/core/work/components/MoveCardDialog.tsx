@@ -176,22 +176,21 @@ export function MoveCardDialog({
               )}
             </label>
           )}
-          <label className="card-form-check">
-            <input
-              type="checkbox"
-              checked={copyData}
-              onChange={(event) => setCopyData(event.currentTarget.checked)}
-            />
-            {t("move_copy_data")}
-          </label>
-          <label className="card-form-check">
-            <input
-              type="checkbox"
-              checked={copyFiles}
-              onChange={(event) => setCopyFiles(event.currentTarget.checked)}
-            />
-            {t("move_copy_files")}
-          </label>
+          {(
+            [
+              ["move_copy_data", copyData, setCopyData],
+              ["move_copy_files", copyFiles, setCopyFiles],
+            ] as const
+          ).map(([labelKey, checked, set]) => (
+            <label key={labelKey} className="card-form-check">
+              <input
+                type="checkbox"
+                checked={checked}
+                onChange={(event) => set(event.currentTarget.checked)}
+              />
+              {t(labelKey)}
+            </label>
+          ))}
         </>
       ) : (
         <div className="card-form-field">
