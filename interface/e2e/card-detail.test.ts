@@ -203,4 +203,47 @@ describe("card detail", () => {
       )
       .waitFor();
   });
+
+  it("the layout menu opens the card as a modal and as a full page, remembered", async () => {
+    // A demo card with a body, labels and history.
+    const snapshot = await api<{ pipelines: { cards: { data: { card: CardRecord }[] } }[] }>(
+      `/environment/${produto.id}/board?per_page=20`,
+    );
+    const candidates = snapshot.body.pipelines.flatMap((p) => p.cards.data.map((i) => i.card));
+    let demoCard: CardRecord | null = null;
+    for (const candidate of candidates) {
+      const full = await cardOf(candidate.uuid);
+      if (full.content.startsWith("[") && full.label_cards_active.length > 0) {
+        demoCard = full;
+        break;
+      }
+    }
+    if (!demoCard) throw new Error("no demo card with a body and labels");
+    const page = await signedIn();
+    await page.goto(`${boardPath()}?task_id=${demoCard.uuid}`);
+    await page.getByTestId("card-detail-sidebar").waitFor();
+    await page.getByText("entrega em duas etapas").waitFor();
+    await page.screenshot({ path: "/tmp/vorn-card-detail-demo-sidebar.png" });
+
+    await page.getByTestId("detail-layout").selectOption("modal");
+    await page.getByTestId("card-detail-modal").waitFor();
+    await page.getByText("entrega em duas etapas").waitFor();
+    await page.screenshot({ path: "/tmp/vorn-card-detail-modal.png" });
+    await page.reload();
+    await page.getByTestId("card-detail-modal").waitFor();
+
+    await page.getByTestId("detail-layout").selectOption("full");
+    await page.waitForURL(new RegExp(`/t/${demoCard.uuid}/card`));
+    await page.getByTestId("card-detail-full").waitFor();
+    await page.getByText("entrega em duas etapas").waitFor();
+    await page.screenshot({ path: "/tmp/vorn-card-detail-full.png" });
+    await page.getByTestId("detail-close").click();
+    await page.waitForURL((url) => url.pathname.endsWith(`/e/${produto.uuid}/k`));
+    await page.getByTestId("board-page").waitFor();
+    // Back to the side panel for the other tests of this environment.
+    await api("/environment/preferences", {
+      method: "PUT",
+      body: { body: { card_painel_size: "sidebar" }, environment_id: produto.id },
+    });
+  });
 });

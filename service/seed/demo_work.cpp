@@ -57,6 +57,19 @@ const store::User* person(const DemoPeople& people, Who who) {
   return nullptr;
 }
 
+// A card body in the editor's document form: a heading, a paragraph with marks and a link, a
+// list and a to-do list.
+constexpr std::string_view kDemoBody =
+    R"([{"type":"h2","children":[{"text":"Contexto"}]},)"
+    R"({"type":"p","children":[{"text":"Combinado com o cliente na reunião de segunda: "},)"
+    R"({"text":"entrega em duas etapas","bold":true},{"text":", com revisão do "},)"
+    R"({"type":"a","url":"https://docs.vorn.app/briefing","children":[{"text":"briefing"}]},)"
+    R"({"text":" antes da aprovação."}]},)"
+    R"({"type":"p","indent":1,"listStyleType":"disc","children":[{"text":"Validar o escopo com o time"}]},)"
+    R"({"type":"p","indent":1,"listStyleType":"disc","children":[{"text":"Ajustar o cronograma","italic":true}]},)"
+    R"({"type":"p","indent":1,"listStyleType":"todo","checked":true,"children":[{"text":"Enviar proposta"}]},)"
+    R"({"type":"p","indent":1,"listStyleType":"todo","checked":false,"children":[{"text":"Receber o aceite"}]}])";
+
 void history(store::HistoryRepository& h, std::int64_t card_id, std::int64_t user_id,
              std::string type, std::string field, std::optional<std::string> new_value,
              std::optional<std::string> old_value = std::nullopt) {
@@ -111,6 +124,11 @@ void seed_cards(store::Connection& db, const DemoPeople& people, const Environme
          .date_conclusion = last_column ? std::optional(stamp(-dice.roll(5), 16)) : std::nullopt,
          .progress = started ? std::optional(stamp(-dice.roll(7), 10)) : std::nullopt});
     history(log, card.id, creator.id, "created", "card", title);
+    if (i % 4 == 0) {
+      store::Card with_body = card;
+      with_body.content = std::string(kDemoBody);
+      cards.save(with_body);
+    }
     const store::User& responsible =
         *crew[static_cast<std::size_t>(dice.roll(static_cast<int>(crew.size())))];
     cards.add_responsible(card.id, responsible.id);
