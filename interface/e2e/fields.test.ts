@@ -154,5 +154,13 @@ describe("custom fields", () => {
       );
     }
     await face(ownerPage, cardId).screenshot({ path: join(SHOTS, "field-face.png") });
+
+    // The card's detail lists the field with the chosen option as a chip in its colour.
+    await face(ownerPage, cardId).click();
+    const row = ownerPage.locator('[data-testid^="card-field-"][data-field-name="Aprovação"]');
+    await row.getByText("Aprovada").waitFor({ timeout: 15_000 });
+    await ownerPage.getByTestId("card-detail").screenshot({
+      path: join(SHOTS, "field-detail.png"),
+    });
   });
 });

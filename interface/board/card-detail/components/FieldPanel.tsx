@@ -4,6 +4,7 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { formatAs } from "../../../core/i18n/dates";
+import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useEnterpriseUsers } from "../../../core/organisation/useMembers";
 import { boardKeys, cardDetailKeys, columnPageKeys } from "../../../core/query/keys";
@@ -12,6 +13,8 @@ import { useDismiss } from "../../../core/shell/useDismiss";
 import { cardLabels, responsibleUserId } from "../../../core/work/cards";
 import { moveCardToEnvironment } from "../../../core/work/cards/requests";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
+import { cardDetailQuery } from "../../../core/work/cardDetail";
+import { CardFieldsPanel } from "../../../core/work/fields/CardFieldsPanel";
 import { normalisePriority, PRIORITIES } from "../../../core/work/priority";
 import { containsFolded, readId } from "../../../core/work/values";
 import { cardDetailFeatureKeys } from "../api/keys";
@@ -442,6 +445,28 @@ export function DatesRow({ card }: FieldRowProps) {
   );
 }
 
+/** The environment's custom fields, with the values the detail carried, each with its editor. */
+function CustomFieldsRow({ card, canEdit, environmentId }: FieldRowProps) {
+  const { environment } = useEnvironmentContext();
+  const detail = useQuery({ ...cardDetailQuery(card.uuid ?? ""), enabled: false });
+  if (environmentId === null || typeof card.uuid !== "string") return null;
+  const list = (name: string) => {
+    const value = detail.data?.[name];
+    return Array.isArray(value) ? value : undefined;
+  };
+  return (
+    <CardFieldsPanel
+      card={{ id: card.id, uuid: card.uuid }}
+      environmentId={environmentId}
+      environment={environment?.id === environmentId ? environment : undefined}
+      definitions={list("environment_inputs")}
+      contentInputs={list("content_inputs")}
+      files={list("files")}
+      canEdit={canEdit}
+    />
+  );
+}
+
 /** The rows in order; a later field adds its row component here. */
 export const FIELD_ROWS = [
   EmailRow,
@@ -452,6 +477,7 @@ export const FIELD_ROWS = [
   ResponsibleRow,
   ColumnRow,
   DatesRow,
+  CustomFieldsRow,
 ] as const;
 
 export function FieldPanel(props: FieldRowProps) {
