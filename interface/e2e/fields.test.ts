@@ -1,7 +1,7 @@
 // Custom fields in Chromium against the real service with the demo data: a select field made in
 // the settings panel's dialog, set on a card, shows its option in the option's colour on the
-// card face, in the acting window and live in another member's; a relation finds a card of
-// another environment; a file is uploaded to a file field and removed; hiding empty fields.
+// card face, in another member's window live and in the card's detail; a file is uploaded to a
+// file field and removed; an empty field leaves the detail while empty fields are hidden.
 // Screenshots go to build/screenshots.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -162,5 +162,35 @@ describe("custom fields", () => {
     await ownerPage.getByTestId("card-detail").screenshot({
       path: join(SHOTS, "field-detail.png"),
     });
+  });
+
+  it("uploads a file to a file field and removes it; an empty field leaves the detail while empty fields are hidden", async () => {
+    const page = await signedInBoard(OWNER, "Suporte ao Cliente");
+    const first = page.getByTestId("card-face").first();
+    await first.click();
+    const row = page.locator('[data-testid^="card-field-"][data-field-name="Anexos do cliente"]');
+    await row.waitFor({ timeout: 15_000 });
+    await row.locator('input[type="file"]').setInputFiles({
+      name: "contrato.pdf",
+      mimeType: "application/pdf",
+      buffer: Buffer.from("%PDF-1.4 contrato"),
+    });
+    await row.getByRole("button", { name: "Adicionar" }).click();
+    await row.getByRole("link", { name: /contrato\.pdf/ }).waitFor({ timeout: 15_000 });
+    await page.getByTestId("card-detail").screenshot({ path: join(SHOTS, "field-file.png") });
+    await row.getByRole("button", { name: /Remover contrato\.pdf/ }).click();
+    await row.getByRole("button", { name: "Excluir" }).click();
+    await row.getByRole("link", { name: /contrato\.pdf/ }).waitFor({ state: "detached" });
+
+    // With empty fields hidden, the empty file field leaves the detail.
+    const hidden = await api("/hiddeninputnull", {
+      method: "POST",
+      body: { environment_id: environment("Suporte ao Cliente").id },
+    });
+    expect(hidden.status).toBe(200);
+    await page.reload();
+    await page.getByTestId("field-panel").waitFor();
+    await page.getByTestId("field-panel").getByText("Cliente").first().waitFor();
+    expect(await row.count()).toBe(0);
   });
 });
