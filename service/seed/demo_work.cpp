@@ -181,7 +181,7 @@ void seed_cards(store::Connection& db, const DemoPeople& people, const Environme
   }
 }
 
-// One environment of the spec in the organisation, with its grants, columns, labels and cards.
+// One environment as the seed describes it, with its grants, columns, labels and cards.
 void seed_environment(store::Connection& db, const DemoPeople& people, const EnvironmentSpec& spec,
                       std::optional<std::int64_t> folder_id, Dice& dice) {
   store::EnvironmentRepository environments(db);
