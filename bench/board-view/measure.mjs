@@ -3,52 +3,13 @@
 // card (frame times and card nodes in the page), a card dragged across columns (frame times),
 // and a move made by one member shown in another member's window (p50/p95 over 200 moves).
 // Prints figures; asserts nothing.
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
+import { ms, pct, sleep, startLocalService } from "../local_service.mjs";
 
-const repo = resolve(import.meta.dirname, "../..");
 const cards = Number(process.env.BENCH_CARDS ?? 50000);
 const moves = Number(process.env.BENCH_MOVES ?? 200);
 const routeRuns = Number(process.env.BENCH_ROUTE_RUNS ?? 8);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const pct = (xs, p) => {
-  if (xs.length === 0) return NaN;
-  const sorted = [...xs].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
-const ms = (n) => `${n.toFixed(1)} ms`;
-
-async function freePort() {
-  return new Promise((done) => {
-    const server = createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-const data = mkdtempSync(join(tmpdir(), "vorn-bench-board-view-"));
-const port = await freePort();
-const base = `http://127.0.0.1:${port}`;
-const service = spawn(
-  join(repo, "build/bin/vorn-service"),
-  ["--listen", `127.0.0.1:${port}`, "--data", data, "--seed-bench", String(cards)],
-  { stdio: "ignore" },
-);
-const cleanup = () => {
-  service.kill("SIGTERM");
-  rmSync(data, { recursive: true, force: true });
-};
-process.on("exit", cleanup);
-for (let i = 0; i < 1200; i++) {
-  if (await fetch(`${base}/api/health`).then((r) => r.ok, () => false)) break;
-  await sleep(100);
-}
+const base = await startLocalService("board-view", ["--seed-bench", String(cards)]);
 
 const call = async (path, token, init = {}) => {
   const reply = await fetch(base + path, {
@@ -264,5 +225,4 @@ console.log(
 );
 
 await browser.close();
-cleanup();
 process.exit(0);

@@ -4,51 +4,12 @@
 // - a card with 1,000 history lines: the list opened fully, then scrolled top to bottom step by
 //   step, with the frame time of each step and the line nodes in the page.
 // Prints figures; asserts nothing.
-import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { createServer } from "node:net";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
+import { ms, pct, sleep, startLocalService } from "../local_service.mjs";
 
-const repo = resolve(import.meta.dirname, "../..");
 const runs = Number(process.env.BENCH_DETAIL_RUNS ?? 12);
 const historyLines = Number(process.env.BENCH_HISTORY_LINES ?? 1000);
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const pct = (xs, p) => {
-  if (xs.length === 0) return NaN;
-  const sorted = [...xs].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.floor((p / 100) * sorted.length))];
-};
-const ms = (n) => `${n.toFixed(1)} ms`;
-
-async function freePort() {
-  return new Promise((done) => {
-    const server = createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => done(port));
-    });
-  });
-}
-
-const data = mkdtempSync(join(tmpdir(), "vorn-bench-card-detail-"));
-const port = await freePort();
-const base = `http://127.0.0.1:${port}`;
-const service = spawn(
-  join(repo, "build/bin/vorn-service"),
-  ["--listen", `127.0.0.1:${port}`, "--data", data, "--seed-demo", "--fast-password-hashing"],
-  { stdio: "ignore" },
-);
-const cleanup = () => {
-  service.kill("SIGTERM");
-  rmSync(data, { recursive: true, force: true });
-};
-process.on("exit", cleanup);
-for (let i = 0; i < 1200; i++) {
-  if (await fetch(`${base}/api/health`).then((r) => r.ok, () => false)) break;
-  await sleep(100);
-}
+const base = await startLocalService("card-detail", ["--seed-demo", "--fast-password-hashing"]);
 
 const signIn = async (email) => {
   const reply = await fetch(`${base}/api/auth`, {
