@@ -333,13 +333,15 @@ http::Response show_empty(ServiceContext& ctx, http::Request& request) {
 }
 
 // The fields shown as subtask-list columns: `showInputSubtask` entries with `input_card_id` and
-// `input_card` (the definition).
+// `input_card` (the definition). A field turned into a file field since it was chosen is left
+// out: a file list has no place in a table cell.
 http::Response task_columns(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const EnvironmentAccess a = environment_of_body(*db, user, request, json::object());
   json list = json::array();
   for (const auto& input : store::InputRepository(*db).task_columns(a.environment.id)) {
+    if (canonical_field_type(input.type) == "file") continue;
     list.push_back({{"input_card_id", input.id},
                     {"environment_id", a.environment.id},
                     {"input_card", input_json(input)}});
@@ -360,7 +362,8 @@ http::Response change_task_column(ServiceContext& ctx, http::Request& request, b
   http::ValidationErrors errors;
   if (f.input.environment_id != a.environment.id)
     errors.add("input_card_id", t(texts::kFieldOfOtherEnvironment));
-  if (add && f.input.type == "file") errors.add("input_card_id", t(texts::kFileField));
+  if (add && canonical_field_type(f.input.type) == "file")
+    errors.add("input_card_id", t(texts::kFileField));
   errors.throw_if_any();
   LiveEvents events(ctx.broadcaster(), request);
   store::InputRepository repo(*db);

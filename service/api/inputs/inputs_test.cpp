@@ -470,6 +470,61 @@ TEST_F(InputsTest, OnlyTheCallersOwnUploadsAreRegistered) {
   EXPECT_EQ(held.body["files"], json::array());
 }
 
+TEST_F(InputsTest, SubtaskColumnsAreTheEnvironmentsOwnFieldsAndNeverFiles) {
+  const json estimate = field("Campos", "Estimativa", "number");
+  const json files = field("Campos", "Anexos", "file");
+  const json elsewhere = field("Vizinho", "Do vizinho", "text");
+  const std::string campos = std::to_string(environments["Campos"]);
+  const auto add = [&](const std::string& who, std::int64_t environment, const json& input) {
+    return as(who, "POST", "/api/show-input-task",
+              {{"environment_id", environment}, {"input_card_id", input["id"]}});
+  };
+  struct Case {
+    const char* label;
+    const char* who;
+    std::int64_t environment;
+    json input;
+    int status;
+  };
+  const std::vector<Case> refused = {
+      {"a file field", "edit", environments["Campos"], files, 422},
+      {"a field of another environment", "owner", environments["Campos"], elsewhere, 422},
+      {"only the right to view", "view", environments["Campos"], estimate, 403},
+      {"from another organisation", "olga", environments["Campos"], estimate, 404},
+      {"an unknown field", "edit", environments["Campos"], json{{"id", 999999}}, 404},
+  };
+  for (const auto& c : refused)
+    EXPECT_EQ(add(c.who, c.environment, c.input).status, c.status) << c.label;
+  ASSERT_EQ(add("edit", environments["Campos"], estimate).status, 201);
+  // Twice is still one column.
+  ASSERT_EQ(add("edit", environments["Campos"], estimate).status, 201);
+  const auto listed = [&](const std::string& who) {
+    const Reply r = as(who, "GET", "/api/show-input-task?environment_id=" + campos);
+    EXPECT_EQ(r.status, 200) << r.raw.body;
+    std::vector<std::int64_t> ids;
+    for (const auto& entry : r.body["showInputSubtask"]) {
+      EXPECT_EQ(entry["input_card_id"], entry["input_card"]["id"]);
+      ids.push_back(entry["input_card_id"]);
+    }
+    return ids;
+  };
+  EXPECT_EQ(listed("view"), std::vector<std::int64_t>{estimate["id"]});
+  EXPECT_EQ(as("olga", "GET", "/api/show-input-task?environment_id=" + campos).status, 404);
+
+  // A chosen field later turned into a file field is no longer offered as a column.
+  ASSERT_EQ(as("edit", "PUT", "/api/environment/input/" + to_string(estimate["id"]),
+               {{"name", "Estimativa"}, {"type", "file"}, {"enterprise_id", demo_id}})
+                .status,
+            200);
+  EXPECT_TRUE(listed("edit").empty());
+
+  // Removing takes the query; the viewer may not, the editor may.
+  const std::string remove = "/api/show-input-task/delete?environment_id=" + campos +
+                             "&input_card_id=" + to_string(estimate["id"]);
+  EXPECT_EQ(as("view", "DELETE", remove).status, 403);
+  EXPECT_EQ(as("edit", "DELETE", remove).status, 200);
+}
+
 TEST_F(InputsTest, DeletingAFieldRemovesItsValuesAndFilesButKeepsTheCards) {
   const json doomed = field("Campos", "Temporário", "text");
   const json files = field("Campos", "Anexos", "file");

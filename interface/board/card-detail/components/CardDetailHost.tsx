@@ -1,9 +1,11 @@
 // The open card over the page: a side panel at the right or a centred modal, as the layout says
-// (the full page is a route of its own). Escape and a press outside the modal close it.
+// (the full page is a route of its own). Escape and a press outside the modal close it. A related
+// card opens over either.
 import "./card-detail.css";
 import { useEffect } from "react";
 import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import { CardDetailView } from "./CardDetailView";
+import { RelatedCardModal } from "./RelatedCardModal";
 
 export function CardDetailHost() {
   const openCard = useOpenCard();
@@ -33,12 +35,14 @@ export function CardDetailHost() {
         <div className="detail-modal" role="dialog" aria-modal="true">
           <CardDetailView key={shownCard} uuid={shownCard} />
         </div>
+        <RelatedCardModal />
       </div>
     );
   }
   return (
     <aside className="detail-sidebar" data-testid="card-detail-sidebar">
       <CardDetailView key={shownCard} uuid={shownCard} />
+      <RelatedCardModal />
     </aside>
   );
 }

@@ -7,6 +7,7 @@ import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvi
 import { useOpenCard, type CardTabSlug } from "../../../core/work/openCard/OpenCardProvider";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { useAuth } from "../../../core/session/AuthProvider";
+import { ShownCardTitleProvider } from "../../../core/work/openCard/shownCard";
 import { hasMinPermission } from "../../../core/work/rights";
 import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
 import type { DetailCard } from "../api/types";
@@ -110,53 +111,57 @@ export function CardDetailView({ uuid }: { uuid: string }) {
   const tab = openCard.tab;
 
   return (
-    <div className="card-detail" data-testid="card-detail" data-card-uuid={card.uuid}>
-      <DetailHeader card={card} trail={trail} canEdit={canEdit} />
-      <div role="tablist" className="detail-tabs">
-        {TABS.map(({ slug, labelKey, count }) => (
-          <button
-            key={slug}
-            type="button"
-            role="tab"
-            aria-selected={tab === slug}
-            className={tab === slug ? "active" : undefined}
-            onClick={() => openCard.setTab(slug)}
-            data-testid={`tab-${slug}`}
-          >
-            {t(labelKey)}
-            {count && <span className="tab-count">{Number(card[count] ?? 0)}</span>}
-          </button>
-        ))}
-        {tab === "inputs" && (
-          <button
-            type="button"
-            className="panel-toggle"
-            aria-pressed={openCard.panelOpen}
-            onClick={openCard.togglePanel}
-            data-testid="panel-toggle"
-          >
-            {openCard.panelOpen ? "⇥" : "⇤"} {t("fields_text")}
-          </button>
-        )}
-      </div>
-      <div className="detail-body">
-        {tab === "inputs" && (
-          <div className="detail-overview">
-            <div className="detail-main">
-              <DescriptionEditor card={card} canEdit={canEdit} />
-              <ActivityPanel card={card} />
+    <ShownCardTitleProvider value={card.title ?? ""}>
+      <div className="card-detail" data-testid="card-detail" data-card-uuid={card.uuid}>
+        <DetailHeader card={card} trail={trail} canEdit={canEdit} />
+        <div role="tablist" className="detail-tabs">
+          {TABS.map(({ slug, labelKey, count }) => (
+            <button
+              key={slug}
+              type="button"
+              role="tab"
+              aria-selected={tab === slug}
+              className={tab === slug ? "active" : undefined}
+              onClick={() => openCard.setTab(slug)}
+              data-testid={`tab-${slug}`}
+            >
+              {t(labelKey)}
+              {count && <span className="tab-count">{Number(card[count] ?? 0)}</span>}
+            </button>
+          ))}
+          {tab === "inputs" && (
+            <button
+              type="button"
+              className="panel-toggle"
+              aria-pressed={openCard.panelOpen}
+              onClick={openCard.togglePanel}
+              data-testid="panel-toggle"
+            >
+              {openCard.panelOpen ? "⇥" : "⇤"} {t("fields_text")}
+            </button>
+          )}
+        </div>
+        <div className="detail-body">
+          {tab === "inputs" && (
+            <div className="detail-overview">
+              <div className="detail-main">
+                <DescriptionEditor card={card} canEdit={canEdit} />
+                <ActivityPanel card={card} />
+              </div>
+              {openCard.panelOpen && (
+                <FieldPanel card={card} canEdit={canEdit} environmentId={environmentId} />
+              )}
             </div>
-            {openCard.panelOpen && (
-              <FieldPanel card={card} canEdit={canEdit} environmentId={environmentId} />
-            )}
-          </div>
-        )}
-        {tab === "subtasks" && <SubtasksTab card={card} canEdit={canEdit} />}
-        {tab === "checklists" && (
-          <ChecklistTab card={card} canEdit={canEdit} environmentId={environmentId} />
-        )}
-        {tab === "notes" && <NotesTab card={card} />}
+          )}
+          {tab === "subtasks" && (
+            <SubtasksTab card={card} canEdit={canEdit} environmentId={environmentId} />
+          )}
+          {tab === "checklists" && (
+            <ChecklistTab card={card} canEdit={canEdit} environmentId={environmentId} />
+          )}
+          {tab === "notes" && <NotesTab card={card} />}
+        </div>
       </div>
-    </div>
+    </ShownCardTitleProvider>
   );
 }

@@ -16,30 +16,13 @@ import { cardDetailFeatureKeys } from "../api/keys";
 import { fetchChecklistPending } from "../api/requests";
 import type { DetailCard } from "../api/types";
 import { useChildList, useDebounced } from "../hooks/useChildList";
+import { ConfirmDeleteItem } from "./ConfirmDeleteItem";
 
 type Item = Record<string, unknown> & {
   id: number;
   title?: string | null;
   date_conclusion?: string | null;
 };
-
-function ConfirmDelete({ onConfirm }: { onConfirm: () => void }) {
-  const { t } = useTranslation();
-  const { closeDialog } = useDialog();
-  return (
-    <div className="board-dialog" data-testid="confirm-delete-item">
-      <p>{t("do_you_really_want_to_delete_the_item")}</p>
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={() => closeDialog()}>
-          {t("cancel_text")}
-        </button>
-        <button type="button" className="button danger" onClick={() => closeDialog(onConfirm)}>
-          {t("exclude_item")}
-        </button>
-      </div>
-    </div>
-  );
-}
 
 function ItemRow({
   item,
@@ -218,7 +201,7 @@ export function ChecklistTab({
     openDialog({
       id: "delete-checklist-item",
       content: (
-        <ConfirmDelete
+        <ConfirmDeleteItem
           onConfirm={() => {
             const wasPending = !(item.date_conclusion != null && item.date_conclusion !== "");
             void runOptimistic(queryClient, {

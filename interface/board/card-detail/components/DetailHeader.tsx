@@ -1,18 +1,18 @@
 // The detail's header: back and close, the breadcrumb, the status control, the title (saved when
 // it loses focus), the visibility line, the layout menu and the share panel.
-import { useEffect, useRef, useState } from "react";
+import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useAuth } from "../../../core/session/AuthProvider";
-import { notify } from "../../../core/shell/toast";
 import { useDismiss } from "../../../core/shell/useDismiss";
 import { cardStatus, type CardStatus } from "../../../core/work/cards";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
 import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import type { CardPanelSize } from "../../../core/work/types";
 import type { DetailCard, TrailEntry } from "../api/types";
-import { useDetailSaves } from "../hooks/useDetailSaves";
+import { useCopyLink } from "../hooks/useCopyLink";
 import { breadcrumbOf, visibilityKey } from "../logic/header";
+import { CardTitleInput } from "./CardTitleInput";
 
 const STATUSES: readonly { status: CardStatus; labelKey: string }[] = [
   { status: "pending", labelKey: "pending_text" },
@@ -29,24 +29,10 @@ const LAYOUTS: readonly { size: CardPanelSize; labelKey: string }[] = [
 function ShareButton() {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
-  const [copied, setCopied] = useState(false);
   const panel = useRef<HTMLDivElement>(null);
   useDismiss(open, panel, () => setOpen(false));
   const address = window.location.href;
-  useEffect(() => {
-    if (!copied) return undefined;
-    const timer = setTimeout(() => setCopied(false), 2000);
-    return () => clearTimeout(timer);
-  }, [copied]);
-  const copy = async () => {
-    try {
-      await navigator.clipboard.writeText(address);
-      notify.success(t("link_copied_successfully"));
-      setCopied(true);
-    } catch {
-      notify.error(t("error_copying"));
-    }
-  };
+  const { copied, copy } = useCopyLink(address);
   return (
     <div className="detail-share" ref={panel}>
       <button type="button" className="detail-icon-button" onClick={() => setOpen((o) => !o)}>
@@ -78,9 +64,6 @@ export function DetailHeader({
   const { enterprise } = useEnterpriseContext();
   const openCard = useOpenCard();
   const actions = useCardActions();
-  const saves = useDetailSaves();
-  const [title, setTitle] = useState(card.title ?? "");
-  useEffect(() => setTitle(card.title ?? ""), [card.id, card.title]);
   const status = cardStatus(card);
   const crumbs = breadcrumbOf(openCard.stack, openCard.titles, trail, card);
   const untitled = t("untitled_card", "(Sem título)");
@@ -155,26 +138,7 @@ export function DetailHeader({
             </option>
           ))}
         </select>
-        <input
-          className="detail-title"
-          value={title}
-          placeholder={t("type_a_name")}
-          readOnly={!canEdit}
-          aria-label={t("type_a_name")}
-          onChange={(e) => setTitle(e.target.value)}
-          onBlur={() => {
-            const next = title.trim();
-            if (!canEdit || next === "" || next === (card.title ?? "")) {
-              setTitle(card.title ?? "");
-              return;
-            }
-            void saves.save(card, { title: next });
-          }}
-          onKeyDown={(e) => {
-            if (e.key === "Enter") e.currentTarget.blur();
-          }}
-          data-testid="detail-title"
-        />
+        <CardTitleInput card={card} canEdit={canEdit} />
       </div>
       <p className="detail-visibility">
         {t(visibilityKey(card, user?.id ?? null), { name: enterprise?.name ?? "" })}

@@ -1,6 +1,7 @@
 // The card's subtasks: pending and finished tabs, search, sorting, a quick add, the status of
-// each and its opening over the parent. Dragging reorders under the manual or priority order
-// only (logic/subtaskOrder), through the card requests.
+// each and its opening over the parent, and the environment's fields chosen as columns. Dragging
+// reorders under the manual or priority order only (logic/subtaskOrder), through the card
+// requests.
 import {
   closestCenter,
   DndContext,
@@ -11,21 +12,27 @@ import {
 } from "@dnd-kit/core";
 import { SortableContext, useSortable, verticalListSortingStrategy } from "@dnd-kit/sortable";
 import { CSS } from "@dnd-kit/utilities";
-import { useQueryClient } from "@tanstack/react-query";
-import { useState } from "react";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
+import { useState, type CSSProperties } from "react";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../../core/api/errors";
 import { cardListKeys } from "../../../core/query/keys";
 import { useAuth } from "../../../core/session/AuthProvider";
 import { notify } from "../../../core/shell/toast";
+import { cardDetailQuery } from "../../../core/work/cardDetail";
 import { cardStatus } from "../../../core/work/cards";
 import { createCard, reorderSubtask } from "../../../core/work/cards/requests";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
+import { useFieldDefinitions } from "../../../core/work/fields/CardFieldsPanel";
+import type { FieldDefinition } from "../../../core/work/fields/fieldModel";
+import { useTaskColumns } from "../../../core/work/fields/useFieldSwitches";
 import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import { priorityStyle } from "../../../core/work/priority";
 import type { DetailCard } from "../api/types";
 import { useChildList, useDebounced } from "../hooks/useChildList";
+import { chosenColumns, columnChoices } from "../logic/subtaskColumns";
 import { decideReorder } from "../logic/subtaskOrder";
+import { SubtaskColumnCell, SubtaskColumnsHeader, SubtaskColumnsMenu } from "./SubtaskColumns";
 
 type Row = Record<string, unknown> & { id: number; uuid?: string; title?: string | null };
 
@@ -37,7 +44,17 @@ const SORTS: readonly { value: string; labelKey: string }[] = [
   { value: "title", labelKey: "title_text" },
 ];
 
-function SubtaskRow({ row, canEdit }: { row: Row; canEdit: boolean }) {
+function SubtaskRow({
+  row,
+  canEdit,
+  columns,
+  parentTitle,
+}: {
+  row: Row;
+  canEdit: boolean;
+  columns: readonly FieldDefinition[];
+  parentTitle: string;
+}) {
   const { t } = useTranslation();
   const actions = useCardActions();
   const openCard = useOpenCard();
@@ -51,7 +68,7 @@ function SubtaskRow({ row, canEdit }: { row: Row; canEdit: boolean }) {
         transform: CSS.Transform.toString(sortable.transform),
         transition: sortable.transition,
       }}
-      className={`subtask-row${status === "completed" ? " done" : ""}`}
+      className={`subtask-row subtask-grid${status === "completed" ? " done" : ""}`}
       data-testid="subtask-row"
       {...sortable.attributes}
       {...sortable.listeners}
@@ -78,19 +95,48 @@ function SubtaskRow({ row, canEdit }: { row: Row; canEdit: boolean }) {
       >
         {row.title || t("untitled_card")}
       </button>
-      {priority && (
-        <span
-          className="subtask-priority"
-          style={{ borderColor: priority.border, color: priority.colour }}
-        >
-          {t(priority.labelKey)}
-        </span>
-      )}
+      <span className="subtask-priority-cell">
+        {priority && (
+          <span
+            className="subtask-priority"
+            style={{ borderColor: priority.border, color: priority.colour }}
+          >
+            {t(priority.labelKey)}
+          </span>
+        )}
+      </span>
+      {columns.map((definition) => (
+        <SubtaskColumnCell
+          key={definition.id}
+          definition={definition}
+          subtask={row}
+          parentTitle={parentTitle}
+        />
+      ))}
     </li>
   );
 }
 
-export function SubtasksTab({ card, canEdit }: { card: DetailCard; canEdit: boolean }) {
+/** The definitions of the card's environment: the detail's own, else fetched. */
+function useEnvironmentDefinitions(card: DetailCard, environmentId: number | null) {
+  const detail = useQuery({ ...cardDetailQuery(card.uuid), enabled: false });
+  const given = detail.data?.environment_inputs;
+  const fetched = useFieldDefinitions(
+    environmentId ?? 0,
+    given?.length || environmentId === null ? (given ?? []) : undefined,
+  );
+  return given?.length ? given : (fetched.data ?? []);
+}
+
+export function SubtasksTab({
+  card,
+  canEdit,
+  environmentId,
+}: {
+  card: DetailCard;
+  canEdit: boolean;
+  environmentId: number | null;
+}) {
   const { t } = useTranslation();
   const { user } = useAuth();
   const queryClient = useQueryClient();
@@ -102,6 +148,9 @@ export function SubtasksTab({ card, canEdit }: { card: DetailCard; canEdit: bool
   const { query, items } = useChildList("subtask", card.id, step, search, sortBy);
   const rows = items as Row[];
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }));
+  const definitions = useEnvironmentDefinitions(card, environmentId);
+  const taskColumns = useTaskColumns(environmentId);
+  const columns = chosenColumns(definitions, taskColumns.chosen);
 
   const add = async () => {
     const name = title.trim();
@@ -187,6 +236,12 @@ export function SubtasksTab({ card, canEdit }: { card: DetailCard; canEdit: bool
             </option>
           ))}
         </select>
+        {canEdit && environmentId !== null && (
+          <SubtaskColumnsMenu
+            choices={columnChoices(definitions, taskColumns.chosen)}
+            onToggle={(inputId, shown) => void taskColumns.setShown(inputId, shown)}
+          />
+        )}
       </div>
       {canEdit && (
         <input
@@ -213,11 +268,24 @@ export function SubtasksTab({ card, canEdit }: { card: DetailCard; canEdit: bool
           onDragEnd={(e) => void onDragEnd(e)}
         >
           <SortableContext items={rows.map((r) => r.id)} strategy={verticalListSortingStrategy}>
-            <ul className="subtask-list">
-              {rows.map((row) => (
-                <SubtaskRow key={row.id} row={row} canEdit={canEdit} />
-              ))}
-            </ul>
+            <div
+              className={`subtask-table${columns.length > 0 ? " with-columns" : ""}`}
+              style={{ "--subtask-columns": columns.length } as CSSProperties}
+              data-testid="subtask-table"
+            >
+              {columns.length > 0 && <SubtaskColumnsHeader columns={columns} />}
+              <ul className="subtask-list">
+                {rows.map((row) => (
+                  <SubtaskRow
+                    key={row.id}
+                    row={row}
+                    canEdit={canEdit}
+                    columns={columns}
+                    parentTitle={card.title ?? ""}
+                  />
+                ))}
+              </ul>
+            </div>
           </SortableContext>
         </DndContext>
       )}

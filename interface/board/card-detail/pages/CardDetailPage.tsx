@@ -3,6 +3,7 @@ import "../components/card-detail.css";
 import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import { usePageTitle } from "../../../core/shell/usePageTitle";
 import { CardDetailView } from "../components/CardDetailView";
+import { RelatedCardModal } from "../components/RelatedCardModal";
 
 export default function CardDetailPage() {
   const openCard = useOpenCard();
@@ -12,6 +13,7 @@ export default function CardDetailPage() {
   return (
     <div className="detail-fullpage" data-testid="card-detail-full">
       <CardDetailView key={uuid} uuid={uuid} />
+      <RelatedCardModal />
     </div>
   );
 }

@@ -1,10 +1,13 @@
 // A relation: the related card's title as a chip in the letter colour of its first letter, and a
-// search over the cards it may point at (300 ms after typing stops), page by page.
+// search over the cards it may point at (300 ms after typing stops), page by page. A click on the
+// chip opens the related card over the card that holds the field.
 import { useInfiniteQuery } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { fieldValueKeys } from "../../query/keys";
 import { letterColour } from "../colours";
+import { useOpenCardIfAny } from "../openCard/OpenCardProvider";
+import { useShownCardTitle } from "../openCard/shownCard";
 import { EmptyText, FieldPopover, useShownValue, type EditorProps } from "./FieldEditors";
 import { searchRelationCards } from "./fieldRequests";
 
@@ -91,8 +94,14 @@ export function RelationValueEditor({
   onOpenRelated,
 }: EditorProps & { onOpenRelated?: (cardId: number) => void }) {
   const { t } = useTranslation();
+  const openCard = useOpenCardIfAny();
+  const fromTitle = useShownCardTitle();
   const [shown, commit] = useShownValue(value, onSave);
   const related = shown.relation;
+  const openRelated = (cardId: number) => {
+    if (onOpenRelated) onOpenRelated(cardId);
+    else openCard?.openRelated(cardId, fromTitle ?? "");
+  };
   const title = related ? related.title.trim() || t("untitled_task") : "";
   return (
     <span className="field-relation">
@@ -105,7 +114,8 @@ export function RelationValueEditor({
           <button
             type="button"
             className="field-chip-open"
-            onClick={() => onOpenRelated?.(related.id)}
+            onClick={() => openRelated(related.id)}
+            data-testid={`field-relation-open-${definition.id}`}
           >
             {title}
           </button>

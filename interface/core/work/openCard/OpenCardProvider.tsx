@@ -1,8 +1,8 @@
 // The open card of this window: the stack of opened cards (the last one shown), how the detail
 // opens (side panel, modal or full page), the address to go back to, the remembered titles of
 // the stack's breadcrumb and whether the field panel shows. The address drives it (`task_id`,
-// `tab`, `open_subtask`, or `/t/<uuid>/card` for the full page); every feature opens a card
-// through `useOpenCard().open(uuid)`.
+// `tab`, `open_subtask`, or `/t/<uuid>/card` for the full page, and a related card over it);
+// every feature opens a card through `useOpenCard().open(uuid)`.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import {
   createContext,
@@ -22,6 +22,13 @@ import { panelPreferenceKeys } from "../../query/keys";
 import { notify } from "../../shell/toast";
 import type { CardPanelSize } from "../types";
 import { CURRENT_SUBTASK_KEY, CURRENT_TASK_KEY, currentTaskOf, storeCurrent } from "./currentTask";
+import {
+  RELATED_ADDRESS_KEYS,
+  relatedViewOf,
+  withoutRelatedView,
+  withRelatedView,
+  type RelatedView,
+} from "./relatedView";
 import {
   fetchPanelPreferences,
   saveEnvironmentPanelSize,
@@ -49,6 +56,8 @@ export interface OpenCardValue {
   top: string | null;
   /** A subtask opened over it (`open_subtask`). */
   subtask: string | null;
+  /** A card a relation field points at, opened over it (`relation_view`). */
+  related: RelatedView | null;
   tab: CardTabSlug;
   layout: CardPanelSize;
   /** Whether the detail is the full page (the address ends in `/card`). */
@@ -61,6 +70,9 @@ export interface OpenCardValue {
   close: () => void;
   openSubtask: (uuid: string, card?: unknown) => void;
   closeSubtask: () => void;
+  /** Opens the related card over the one whose title is `fromTitle`. */
+  openRelated: (cardId: number, fromTitle: string) => void;
+  closeRelated: () => void;
   setTab: (tab: CardTabSlug) => void;
   togglePanel: () => void;
   rememberTitles: (entries: readonly { uuid: string; title: string }[]) => void;
@@ -95,6 +107,7 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
   const { environment, setEnvironment, isRouteEnvironmentResolving } = useEnvironmentContext();
   const search = useMemo(() => new URLSearchParams(location.search), [location.search]);
   const addressCard = cardInAddress(location.pathname, search);
+  const related = useMemo(() => relatedViewOf(search), [search]);
   const fullPage = /\/t\/[^/]+\/card\/?$/.test(location.pathname);
   const [stack, setStack] = useState<CardStack>(() => (addressCard ? [addressCard] : []));
   const [titles, setTitles] = useState<Record<string, string>>({});
@@ -135,7 +148,7 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
       navigate(
         withQuery(base, (query) => {
           query.set("task_id", uuid);
-          query.delete("open_subtask");
+          for (const name of RELATED_ADDRESS_KEYS) query.delete(name);
           if (tab && tab !== "inputs") query.set("tab", tab);
           else query.delete("tab");
         }),
@@ -216,7 +229,12 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
   const openSubtask = useCallback(
     (uuid: string, card?: unknown) => {
       if (card) storeCurrent(CURRENT_SUBTASK_KEY, currentTaskOf(card, environment?.id ?? null));
-      navigate(withQuery(location.pathname + location.search, (q) => q.set("open_subtask", uuid)));
+      navigate(
+        withQuery(location.pathname + location.search, (q) => {
+          for (const name of RELATED_ADDRESS_KEYS) q.delete(name);
+          q.set("open_subtask", uuid);
+        }),
+      );
     },
     [environment?.id, location.pathname, location.search, navigate],
   );
@@ -225,6 +243,19 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
     storeCurrent(CURRENT_SUBTASK_KEY, null);
     navigate(withQuery(location.pathname + location.search, (q) => q.delete("open_subtask")));
   }, [location.pathname, location.search, navigate]);
+
+  const openRelated = useCallback(
+    (cardId: number, fromTitle: string) => {
+      const query = withRelatedView(search, { cardId, fromTitle });
+      navigate(`${location.pathname}?${query.toString()}`);
+    },
+    [location.pathname, navigate, search],
+  );
+
+  const closeRelated = useCallback(() => {
+    const query = withoutRelatedView(search).toString();
+    navigate(query ? `${location.pathname}?${query}` : location.pathname);
+  }, [location.pathname, navigate, search]);
 
   const setTab = useCallback(
     (tab: CardTabSlug) => {
@@ -324,7 +355,8 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
     () => ({
       stack,
       top: topOf(stack) ?? addressCard,
-      subtask: search.get("open_subtask"),
+      subtask: related ? null : search.get("open_subtask"),
+      related,
       tab: tabOf(search),
       layout,
       fullPage,
@@ -336,6 +368,8 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
       close,
       openSubtask,
       closeSubtask,
+      openRelated,
+      closeRelated,
       setTab,
       togglePanel: () => setPanelOpen((was) => !was),
       rememberTitles,
@@ -345,14 +379,17 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
     [
       addressCard,
       close,
+      closeRelated,
       closeSubtask,
       fullPage,
       layout,
       load,
       open,
+      openRelated,
       openSubtask,
       panelOpen,
       pop,
+      related,
       rememberCard,
       rememberTitles,
       search,
@@ -364,6 +401,11 @@ export function OpenCardProvider({ children }: { children: ReactNode }) {
   );
 
   return <OpenCardContext.Provider value={value}>{children}</OpenCardContext.Provider>;
+}
+
+/** The open-card state, or null outside its holder (a field editor shown elsewhere). */
+export function useOpenCardIfAny(): OpenCardValue | null {
+  return useContext(OpenCardContext);
 }
 
 export function useOpenCard(): OpenCardValue {

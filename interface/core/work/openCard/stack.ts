@@ -1,6 +1,7 @@
 // The rules of the open-card stack, pure: which cards are stacked after each action, and how
 // the detail opens where the user is.
 import type { CardPanelSize } from "../types";
+import { RELATED_ADDRESS_KEYS } from "./relatedView";
 
 export type CardStack = readonly string[];
 
@@ -72,7 +73,7 @@ export function cardInAddress(pathname: string, search: URLSearchParams): string
 /** The page under an open card: the address without the card's segment and parameters. */
 export function addressWithoutCard(pathname: string, search: URLSearchParams): string {
   const rest = new URLSearchParams(search);
-  for (const name of ["task_id", "open_subtask", "tab", "from"]) rest.delete(name);
+  for (const name of ["task_id", "tab", "from", ...RELATED_ADDRESS_KEYS]) rest.delete(name);
   const path = pathname.replace(/\/t\/[^/]+\/k(\/|$)/, "/k$1");
   const query = rest.toString();
   return query ? `${path}?${query}` : path;
