@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,19 @@ struct FieldSpec {
   std::string_view type;              // as stored; "website" is how older clients named link fields
   std::array<OptionSpec, 4> options;  // select fields; empty contents are padding
   int filled_percent;                 // of the environment's cards that get a value
+  std::string_view relation_to = {};  // relation fields: the target environment (else its own)
+  bool subtask_column = false;        // shown as a column of the environment's subtask lists
 };
 
-constexpr std::array<FieldSpec, 15> kFields = {{
+constexpr std::array<FieldSpec, 16> kFields = {{
     {"Produto",
      "Tipo",
      "select",
      {{{"Funcionalidade", "#2563eb"}, {"Bug", "#e11d48"}, {"Débito técnico", "#d97706"}, {}}},
-     80},
-    {"Produto", "Estimativa (pontos)", "number", {}, 70},
+     80,
+     {},
+     true},
+    {"Produto", "Estimativa (pontos)", "number", {}, 70, {}, true},
     {"Produto", "Entrega prevista", "date", {}, 50},
     {"Produto", "Especificação", "website", {}, 35},
     {"Produto", "Depende de", "relation", {}, 20},
@@ -43,6 +48,8 @@ constexpr std::array<FieldSpec, 15> kFields = {{
        {"WhatsApp", "#059669"}}},
      85},
     {"Suporte ao Cliente", "Abertura", "datetime-local", {}, 75},
+    // Tickets point at the product work that answers them, in another environment.
+    {"Suporte ao Cliente", "Bug relacionado", "relation", {}, 45, "Produto"},
     {"Suporte ao Cliente", "Anexos do cliente", "file", {}, 0},
     {"Campanhas",
      "Canal",
@@ -79,6 +86,24 @@ std::vector<std::int64_t> cards_of(store::Connection& db, std::int64_t environme
                     environment_id);
   while (q->step()) ids.push_back(q->int64(0));
   return ids;
+}
+
+// The subtasks (not checklist items) of the environment's cards.
+std::vector<std::int64_t> subtasks_of(store::Connection& db, std::int64_t environment_id) {
+  std::vector<std::int64_t> ids;
+  auto q = db.query(
+      "SELECT c.id FROM cards c JOIN card_pivots cp ON cp.card_id = c.parent_card_id "
+      "WHERE cp.environment_id = ? AND c.checklist = 0 AND c.deleted_at IS NULL ORDER BY c.id",
+      environment_id);
+  while (q->step()) ids.push_back(q->int64(0));
+  return ids;
+}
+
+std::optional<std::int64_t> environment_named(const std::vector<Place>& places,
+                                              std::string_view name) {
+  for (const auto& place : places)
+    if (place.name == name) return place.id;
+  return std::nullopt;
 }
 
 std::string two_digits(int n) {
@@ -128,13 +153,18 @@ std::optional<store::ValueWrite> value_for(const store::Input& input, std::size_
 void seed_demo_fields(store::Connection& db, const DemoPeople& people) {
   store::InputRepository repo(db);
   double sort = 0;
-  for (const auto& place : demo_environments(db, people.enterprise_id)) {
+  const std::vector<Place> places = demo_environments(db, people.enterprise_id);
+  for (const auto& place : places) {
     const std::vector<std::int64_t> cards = cards_of(db, place.id);
+    const std::vector<std::int64_t> subtasks = subtasks_of(db, place.id);
     for (const auto& spec : kFields) {
       if (spec.environment != place.name) continue;
       std::vector<store::NewOption> options;
       for (const auto& o : spec.options)
         if (!o.content.empty()) options.push_back({std::string(o.content), std::string(o.color)});
+      const std::int64_t target =
+          spec.relation_to.empty() ? place.id
+                                   : environment_named(places, spec.relation_to).value_or(place.id);
       const store::Input input =
           repo.create({.enterprise_id = people.enterprise_id,
                        .environment_id = place.id,
@@ -142,14 +172,21 @@ void seed_demo_fields(store::Connection& db, const DemoPeople& people) {
                        .type = std::string(spec.type),
                        .sort = sort++,
                        .relation_environment_id =
-                           spec.type == "relation" ? std::optional(place.id) : std::nullopt},
+                           spec.type == "relation" ? std::optional(target) : std::nullopt},
                       options);
+      const std::vector<std::int64_t> targets = target == place.id ? cards : cards_of(db, target);
       for (std::size_t i = 0; i < cards.size(); ++i) {
         // Spread the filled cards evenly: card i is filled when its slot falls in the share.
         if (static_cast<int>((i * 37) % 100) >= spec.filled_percent) continue;
-        if (const auto value = value_for(input, i, cards, place.id))
+        if (const auto value = value_for(input, i, targets, target))
           repo.write_value(cards[i], input.id, *value);
       }
+      if (!spec.subtask_column) continue;
+      // The column shows in every subtask list of the environment, so the subtasks carry it too.
+      repo.add_task_column(place.id, input.id);
+      for (std::size_t i = 0; i < subtasks.size(); ++i)
+        if (const auto value = value_for(input, i, targets, target))
+          repo.write_value(subtasks[i], input.id, *value);
     }
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Custom fields of the demo environments (numbers, choices, links, dates, relations and a file
-// field) with values on most cards, so that boards and card details show them.
+// Custom fields of the demo environments (numbers, choices, links, dates, relations within an
+// environment and to another one, and a file field) with values on most cards, so that boards and
+// card details show them; two of Produto's fields are columns of its subtask lists, filled on
+// its subtasks.
 #include "seed/demo_work.hpp"
 
 namespace vorn::seed {

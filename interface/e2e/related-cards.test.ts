@@ -1,0 +1,213 @@
+// Relations and subtask columns in Chromium against the real service with the demo data: a
+// relation field finds a card of another environment by search, keeps the chosen card after a
+// reload, and a click on its chip opens that card over the current one (its status changed
+// there, reopened from the address, closed back to the card underneath); a field chosen as a
+// subtask-list column shows a subtask's value and stays chosen after a reload, and a file field
+// is never offered. Screenshots go to build/screenshots.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../../e2e-support/browser";
+import {
+  callApi,
+  DEMO_PASSWORD,
+  repoRoot,
+  signInByApi,
+  startService,
+  type RunningService,
+} from "../../e2e-support/service";
+import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
+
+const OWNER = "demo@vorn.local";
+const SHOTS = join(repoRoot, "build/screenshots");
+
+interface InputRecord {
+  id: number;
+  name: string;
+  type: string;
+}
+interface CardRecord {
+  id: number;
+  uuid: string;
+  title: string;
+  date_conclusion: string | null;
+}
+
+let service: RunningService;
+let browser: Browser;
+let owner: { token: string; id: number };
+let demo: NamedRecord;
+let suporte: NamedRecord;
+let produto: NamedRecord;
+const contexts: BrowserContext[] = [];
+
+const api = <T>(path: string, init: { method?: string; body?: unknown } = {}) =>
+  callApi<T>(service, path, owner.token, init);
+
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  service = await startService({ seedDemo: true });
+  browser = await launchChromium();
+  owner = await signInByApi(service, OWNER, DEMO_PASSWORD);
+  ({ demo, environment: suporte } = await demoEnvironment(service, owner, "Suporte ao Cliente"));
+  ({ environment: produto } = await demoEnvironment(service, owner, "Produto"));
+});
+
+afterAll(async () => {
+  for (const context of contexts) await context.close().catch(() => {});
+  await browser?.close();
+  await service?.stop();
+});
+
+async function fieldNamed(environment: NamedRecord, name: string): Promise<InputRecord> {
+  const reply = await api<{ inputs: InputRecord[] }>(`/inputs/${environment.id}`);
+  const found = reply.body.inputs.find((input) => input.name === name);
+  if (!found) throw new Error(`${environment.name} has no field ${name}`);
+  return found;
+}
+
+/** A new card at the head of the environment's first column. */
+async function newCard(environment: NamedRecord, title: string): Promise<CardRecord> {
+  const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
+    `/pipeline/${environment.id}`,
+  );
+  const column = columns.body.pipelines.filter((p) => !p.hide)[0];
+  const reply = await api<{ card: { card: CardRecord } }>("/card", {
+    method: "POST",
+    body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
+  });
+  expect(reply.status).toBe(201);
+  return reply.body.card.card;
+}
+
+async function openCard(environment: NamedRecord, card: CardRecord, query = ""): Promise<Page> {
+  const { context, page } = await signedInPage(browser, service.url, OWNER, DEMO_PASSWORD);
+  contexts.push(context);
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.goto(`/c/${demo.uuid}/e/${environment.uuid}/k?task_id=${card.uuid}${query}`);
+  await page.getByTestId("card-detail").waitFor();
+  return page;
+}
+
+const params = (page: Page) => new URL(page.url()).searchParams;
+
+describe("relations between cards", () => {
+  it("finds a card of another environment, keeps it, and opens it over the current card", async () => {
+    const field = await fieldNamed(suporte, "Bug relacionado");
+    const ticket = await newCard(suporte, "Cliente não consegue exportar o relatório");
+    const target = await newCard(produto, "Exportação de relatórios em planilha");
+    const page = await openCard(suporte, ticket);
+
+    const row = page.getByTestId(`card-field-${field.id}`);
+    await row.getByTestId(`field-relation-${field.id}`).click();
+    await page.getByPlaceholder(pt("search_placeholder_short")).fill("relatórios em planilha");
+    const result = page.getByRole("option", { name: /Exportação de relatórios em planilha/ });
+    await expect.poll(() => result.textContent()).toContain("Produto");
+    await result.click();
+    const chip = row.getByTestId(`field-relation-open-${field.id}`);
+    await expect.poll(() => chip.textContent()).toBe(target.title);
+
+    await page.reload();
+    await page.getByTestId("card-detail").waitFor();
+    await expect.poll(() => chip.textContent(), { timeout: 15_000 }).toBe(target.title);
+
+    await chip.click();
+    const modal = page.getByTestId("related-card-modal");
+    const related = modal.getByTestId("related-card");
+    await related.waitFor();
+    expect(Object.fromEntries(params(page))).toMatchObject({
+      task_id: ticket.uuid,
+      open_subtask: String(target.id),
+      relation_view: "true",
+      relation_from_title: ticket.title,
+    });
+    expect(await related.getAttribute("data-card-id")).toBe(String(target.id));
+    expect(await modal.getByTestId("related-title").inputValue()).toBe(target.title);
+    expect(await modal.getByTestId("related-place").textContent()).toContain("Produto");
+    expect(await modal.getByTestId("related-back").textContent()).toContain(ticket.title);
+    expect(await modal.locator("input[readonly]").first().inputValue()).toContain(
+      `/e/${produto.uuid}/t/${target.uuid}/card`,
+    );
+    const width = await page.locator(".related-modal").evaluate((node) => node.clientWidth);
+    expect(width).toBe(900);
+    // Its fields are its own environment's, not the ticket's.
+    await modal.locator('[data-field-name="Estimativa (pontos)"]').waitFor();
+    expect(await modal.locator('[data-field-name="Bug relacionado"]').count()).toBe(0);
+    await page.screenshot({ path: join(SHOTS, "related-card-modal.png") });
+
+    // Finished from the modal: the service keeps it.
+    await modal.getByTestId("related-status").click();
+    await page.getByText(pt("task_completed_successfully")).waitFor();
+    await expect
+      .poll(async () => (await api<{ card: CardRecord }>(`/card/v2/${target.uuid}`)).body.card)
+      .toMatchObject({ date_conclusion: expect.any(String) });
+    await expect
+      .poll(() => modal.getByTestId("related-status").textContent())
+      .toContain(pt("task_completed"));
+
+    // The address reopens it after a reload; closing returns to the ticket underneath.
+    await page.reload();
+    await related.waitFor({ timeout: 15_000 });
+    await modal.getByTestId("related-close").click();
+    await modal.waitFor({ state: "detached" });
+    for (const name of ["open_subtask", "relation_view", "relation_from_title"])
+      expect(params(page).has(name)).toBe(false);
+    expect(params(page).get("task_id")).toBe(ticket.uuid);
+    expect(await page.getByTestId("card-detail").getAttribute("data-card-uuid")).toBe(ticket.uuid);
+  });
+});
+
+describe("subtask-list columns", () => {
+  it("shows a chosen field's value in the subtask table after a reload; file fields are never offered", async () => {
+    const opening = await fieldNamed(suporte, "Abertura");
+    const parent = await newCard(suporte, "Chamados da semana");
+    const created = await api<{ subtask: { id: number } }>(`/card/${parent.id}/subtask`, {
+      method: "POST",
+      body: { title: "Ligar para a Clínica Vida" },
+    });
+    expect(created.status).toBe(201);
+    const saved = await api("/inputs/add-content", {
+      method: "PUT",
+      body: {
+        card_id: created.body.subtask.id,
+        input_card_id: opening.id,
+        content: "09/12/2026 14:30:00",
+        content_id: 0,
+        option_select_id: null,
+        relation_card_id: null,
+        relation_environment_id: null,
+      },
+    });
+    expect(saved.status).toBe(200);
+    const page = await openCard(suporte, parent, "&tab=subtasks");
+    await page.getByTestId("subtask-row").first().waitFor();
+
+    await page.getByTestId("subtask-columns-button").click();
+    const menu = page.getByTestId("subtask-columns-menu");
+    const offered = await menu.getByRole("menuitemcheckbox").allTextContents();
+    expect(offered.map((text) => text.trim())).toEqual(
+      expect.arrayContaining(["Cliente", "Canal", "Abertura", "Bug relacionado"]),
+    );
+    expect(offered.some((text) => text.includes("Anexos do cliente"))).toBe(false);
+    await menu.getByRole("menuitemcheckbox", { name: "Abertura" }).click();
+    await expect
+      .poll(() =>
+        menu.getByRole("menuitemcheckbox", { name: "Abertura" }).getAttribute("aria-checked"),
+      )
+      .toBe("true");
+    const cell = page.getByTestId(`subtask-cell-${opening.id}`).first();
+    await expect.poll(() => cell.textContent()).toBe("09/12/2026 14:30");
+    await page.getByTestId("subtask-columns-button").click();
+    await menu.waitFor({ state: "detached" });
+    await page.getByTestId("subtasks-tab").screenshot({ path: join(SHOTS, "subtask-columns.png") });
+
+    await page.reload();
+    await page.getByTestId("subtask-row").first().waitFor();
+    await expect.poll(() => cell.textContent(), { timeout: 15_000 }).toBe("09/12/2026 14:30");
+    const columns = await api<{ showInputSubtask: { input_card_id: number }[] }>(
+      `/show-input-task?environment_id=${suporte.id}`,
+    );
+    expect(columns.body.showInputSubtask.map((c) => c.input_card_id)).toContain(opening.id);
+  });
+});
