@@ -1,9 +1,9 @@
 // Relations and subtask columns in Chromium against the real service with the demo data: a
 // relation field finds a card of another environment by search, keeps the chosen card after a
 // reload, and a click on its chip opens that card over the current one (its status changed
-// there, reopened from the address, closed back to the card underneath); a field chosen as a
-// subtask-list column shows a subtask's value and stays chosen after a reload, and a file field
-// is never offered. Screenshots go to build/screenshots.
+// there, reopened from the address, closed by Escape back to the card underneath); a field
+// chosen as a subtask-list column shows a subtask's value and stays chosen after a reload, and a
+// file field is never offered. Screenshots go to build/screenshots.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
@@ -146,10 +146,17 @@ describe("relations between cards", () => {
       .poll(() => modal.getByTestId("related-status").textContent())
       .toContain(pt("task_completed"));
 
-    // The address reopens it after a reload; closing returns to the ticket underneath.
+    // The address reopens it after a reload. Escape closes its open menu first, then the modal
+    // alone, back to the ticket underneath.
     await page.reload();
     await related.waitFor({ timeout: 15_000 });
-    await modal.getByTestId("related-close").click();
+    await modal.getByTestId("related-menu").click();
+    const menu = modal.getByRole("menu");
+    await menu.waitFor();
+    await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
+    expect(await related.isVisible()).toBe(true);
+    await page.keyboard.press("Escape");
     await modal.waitFor({ state: "detached" });
     for (const name of ["open_subtask", "relation_view", "relation_from_title"])
       expect(params(page).has(name)).toBe(false);

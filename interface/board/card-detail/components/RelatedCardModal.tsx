@@ -308,14 +308,17 @@ function RelatedCardContent({
 export function RelatedCardModal() {
   const { related, closeRelated } = useOpenCard();
   const shown = related !== null;
+  const modal = useRef<HTMLDivElement>(null);
 
-  // Escape closes this modal only, before the detail underneath hears it.
+  // Escape closes this modal only, before the detail underneath hears it; while a pop-up of the
+  // modal is open, Escape is that pop-up's alone.
   useEffect(() => {
     if (!shown) return undefined;
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== "Escape" || event.defaultPrevented) return;
       if (document.querySelector(".dialog-backdrop")) return;
       event.preventDefault();
+      if (modal.current?.querySelector('[aria-expanded="true"]')) return;
       closeRelated();
     };
     window.addEventListener("keydown", onKey, true);
@@ -331,7 +334,7 @@ export function RelatedCardModal() {
         if (event.target === event.currentTarget) closeRelated();
       }}
     >
-      <div className="related-modal" role="dialog" aria-modal="true">
+      <div className="related-modal" role="dialog" aria-modal="true" ref={modal}>
         <RelatedCardContent
           key={related.cardId}
           cardId={related.cardId}
