@@ -1,9 +1,10 @@
 // Relations and subtask columns in Chromium against the real service with the demo data: a
 // relation field finds a card of another environment by search, keeps the chosen card after a
-// reload, and a click on its chip opens that card over the current one (its status changed
-// there, reopened from the address, closed by Escape back to the card underneath); a field
-// chosen as a subtask-list column shows a subtask's value and stays chosen after a reload, and a
-// file field is never offered. Screenshots go to build/screenshots.
+// reload, and a click on its chip opens that card over the current one (its empty fields hidden
+// and shown and its status changed there, reopened from the address, closed by Escape back to
+// the card underneath); a field chosen as a subtask-list column shows a subtask's value and
+// stays chosen after a reload, and a file field is never offered. Screenshots go to
+// build/screenshots.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
@@ -135,6 +136,20 @@ describe("relations between cards", () => {
     await modal.locator('[data-field-name="Estimativa (pontos)"]').waitFor();
     expect(await modal.locator('[data-field-name="Bug relacionado"]').count()).toBe(0);
     await page.screenshot({ path: join(SHOTS, "related-card-modal.png") });
+
+    // The modal's switch hides its environment's empty fields, and shows them again.
+    const estimate = modal.locator('[data-field-name="Estimativa (pontos)"]');
+    const flag = async () =>
+      (await api<{ ishidden: boolean }>(`/hiddeninputnull?environment_id=${produto.id}`)).body
+        .ishidden;
+    await modal.getByRole("button", { name: pt("hide_empty_fields") }).click();
+    await page.getByText(pt("empty_fields_successfully_hidden")).waitFor();
+    await estimate.waitFor({ state: "detached" });
+    expect(await flag()).toBe(true);
+    await modal.getByRole("button", { name: pt("show_empty_fields") }).click();
+    await page.getByText(pt("empty_fields_successfully_activated")).waitFor();
+    await estimate.waitFor();
+    expect(await flag()).toBe(false);
 
     // Finished from the modal: the service keeps it.
     await modal.getByTestId("related-status").click();
