@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "store/environments.hpp"
 #include "store/inputs.hpp"
 
 namespace vorn::seed {
@@ -24,6 +25,7 @@ struct FieldSpec {
   int filled_percent;                 // of the environment's cards that get a value
   std::string_view relation_to = {};  // relation fields: the target environment (else its own)
   bool subtask_column = false;        // shown as a column of the environment's subtask lists
+  bool on_card = true;                // false: shown in the card detail only
 };
 
 constexpr std::array<FieldSpec, 16> kFields = {{
@@ -36,7 +38,7 @@ constexpr std::array<FieldSpec, 16> kFields = {{
      true},
     {"Produto", "Estimativa (pontos)", "number", {}, 70, {}, true},
     {"Produto", "Entrega prevista", "date", {}, 50},
-    {"Produto", "Especificação", "website", {}, 35},
+    {"Produto", "Especificação", "website", {}, 35, {}, false, false},
     {"Produto", "Depende de", "relation", {}, 20},
     {"Suporte ao Cliente", "Cliente", "text", {}, 90},
     {"Suporte ao Cliente",
@@ -174,6 +176,7 @@ void seed_demo_fields(store::Connection& db, const DemoPeople& people) {
                        .relation_environment_id =
                            spec.type == "relation" ? std::optional(target) : std::nullopt},
                       options);
+      if (!spec.on_card) repo.set_visibility(input.id, true, "ONLY_DETAIL");
       const std::vector<std::int64_t> targets = target == place.id ? cards : cards_of(db, target);
       for (std::size_t i = 0; i < cards.size(); ++i) {
         // Spread the filled cards evenly: card i is filled when its slot falls in the share.
@@ -187,6 +190,12 @@ void seed_demo_fields(store::Connection& db, const DemoPeople& people) {
       for (std::size_t i = 0; i < subtasks.size(); ++i)
         if (const auto value = value_for(input, i, targets, target))
           repo.write_value(subtasks[i], input.id, *value);
+    }
+    // Campaign cards carry no contact: their detail leaves e-mail and phone out.
+    if (place.name == "Campanhas") {
+      store::EnvironmentRepository environments(db);
+      for (const char* contact : {"email", "phone"})
+        environments.set_field_visibility(place.id, contact, "NONE");
     }
   }
 }

@@ -11,9 +11,10 @@ void environment_updated(LiveEvents& events, const store::Environment& environme
     record = environment_reference_json(environment);
   } else {
     record = environment_json(environment);
-    // What differs between users stays out: listeners merge this into their own copy.
-    for (const char* key :
-         {"user_permission", "user_preferences", "card_painel_size", "is_favorite"})
+    // What differs between users stays out: listeners merge this into their own copy. So does
+    // the field visibility, which this record does not load (listeners would read it as none).
+    for (const char* key : {"user_permission", "user_preferences", "card_painel_size",
+                            "is_favorite", "fields_visibility"})
       record.erase(key);
   }
   nlohmann::json data = {{"environment", record}};

@@ -6,6 +6,8 @@
 #include "api/environments/environment_access.hpp"
 #include "api/environments/environment_events.hpp"
 #include "api/environments/environment_texts.hpp"
+#include "api/inputs/field_access.hpp"
+#include "api/inputs/field_rules.hpp"
 #include "api/organisations/organisation_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
@@ -14,6 +16,7 @@
 #include "core/time.hpp"
 #include "http/error.hpp"
 #include "store/folders.hpp"
+#include "store/inputs.hpp"
 #include "store/pipelines.hpp"
 
 namespace vorn::api {
@@ -26,20 +29,31 @@ namespace texts = environment_texts;
 constexpr std::size_t kMaxName = 255;
 constexpr std::size_t kMaxPhoto = 2048;
 
-// The native fields of a card whose visibility an environment sets, with their labels.
+// The native fields of a card whose visibility an environment sets, with their labels, in the
+// order the settings list them.
 struct NativeField {
   const char* key;
   Phrase label;
 };
 constexpr NativeField kNativeFields[] = {
+    {"description", {"Descrição", "Description"}},
+    {"phone", {"Telefone", "Phone"}},
+    {"email", {"E-mail", "E-mail"}},
     {"due_date", {"Data de entrega", "Due date"}},
+    {"priority", {"Prioridade", "Priority"}},
+    {"labels", {"Etiquetas", "Labels"}},
+    {"responsables", {"Responsáveis", "Responsible"}},
     {"created_at", {"Data de criação", "Created"}},
     {"status_changed_at", {"Última atualização", "Last updated"}},
     {"date_conclusion", {"Data de conclusão", "Completed"}},
-    {"labels", {"Etiquetas", "Labels"}},
-    {"responsables", {"Responsáveis", "Responsible"}},
-    {"priority", {"Prioridade", "Priority"}},
 };
+
+// A custom field is named by the key its entry in `custom_fields` carries: "input_" and its id.
+std::optional<std::int64_t> custom_field_id(const std::string& field) {
+  constexpr std::string_view kPrefix = "input_";
+  if (!field.starts_with(kPrefix)) return std::nullopt;
+  return parse_id(std::string_view(field).substr(kPrefix.size()));
+}
 
 std::string invalid(const Texts& t, std::string_view field) {
   return t(organisation_texts::kInvalidField, {{"field", field}});
@@ -341,23 +355,43 @@ http::Response update_privacy(ServiceContext& ctx, http::Request& request) {
   return changed_reply(ctx, request, *db, a, user, t(texts::kPermissionsUpdated));
 }
 
+// `field` (a native field's key, or "input_" and a custom field's id) and `view_option` ("NONE",
+// "CARD", "DETAIL", "BOTH"). A custom field keeps the choice in its own `hide` and `view_option`,
+// so that its card face, lists and detail agree. Needs "edit", as the detail's switches do.
 http::Response update_field_visibility(ServiceContext& ctx, http::Request& request) {
   const json body = request.json_body();
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const Texts t(user);
   const EnvironmentAccess a = environment_named(*db, user, request, request.param("environment"));
-  require_right(a, EnvironmentRole::kCompleteAccess, user);
+  require_right(a, EnvironmentRole::kEdit, user);
   static const std::regex kFieldKey("[A-Za-z0-9_]{1,64}");
   const std::string field = trimmed(string_field(body, "field"));
   const std::string option = trimmed(string_field(body, "view_option"));
   http::ValidationErrors errors;
   if (!std::regex_match(field, kFieldKey)) errors.add("field", invalid(t, "field"));
-  if (option != "NONE" && option != "CARD" && option != "DETAIL" && option != "BOTH")
-    errors.add("view_option", invalid(t, "view_option"));
+  const auto visibility = input_visibility_for(option);
+  if (!visibility) errors.add("view_option", invalid(t, "view_option"));
+  std::optional<store::Input> input;
+  if (const auto id = custom_field_id(field)) {
+    input = *id > 0 ? store::InputRepository(*db).by_id(*id) : std::nullopt;
+    if (!input || input->environment_id != a.environment.id)
+      errors.add("field", invalid(t, "field"));
+  }
   errors.throw_if_any();
   LiveEvents events(ctx.broadcaster(), request);
-  store::EnvironmentRepository(*db).set_field_visibility(a.environment.id, field, option);
+  if (input) {
+    store::InputRepository inputs(*db);
+    inputs.set_visibility(input->id, visibility->hide, visibility->view_option);
+    field_event(events, store::required(inputs.by_id(input->id), "input"), "input-card.updated",
+                user.id);
+  } else {
+    store::EnvironmentRepository(*db).set_field_visibility(a.environment.id, field, option);
+    // Windows showing the environment fetch its fields again.
+    events.add(environment_channel(a.environment.enterprise_id, a.environment.id),
+               "input-card.updated", {{"environment_id", a.environment.id}, {"field", field}},
+               user.id);
+  }
   environment_updated(events, a.environment, user.id);
   events.publish();
   const json record = full_record(*db, a, user);

@@ -134,10 +134,11 @@ TEST_F(EnvironmentsTest, EveryRequestChecksOrganisationThenEnvironmentRights) {
        "/api/environment/update-permission",
        {{"environment_id", target["id"]}, {"permission", "private"}, {"only_member", 0}},
        expect(managers, 200, 403, 403, 404)},
+      // The detail's visibility switches are for whoever may edit cards.
       {"PUT",
        "/api/environment/" + uuid + "/field-visibility",
        {{"field", "due_date"}, {"view_option", "CARD"}},
-       expect(managers, 200, 403, 403, 404)},
+       expect({"owner", "manager", "edit", "complete", "envowner"}, 200, 403, 403, 404)},
       {"POST",
        "/api/pipeline",
        {{"environment_id", target["id"]}, {"name", "Nova"}},
@@ -255,9 +256,84 @@ TEST_F(EnvironmentsTest, ReadByUuidCarriesTheCallersRightAndTheFolderPath) {
   EXPECT_EQ(as("owner", "GET", "/api/environment/" + produto["uuid"].get<std::string>() + "/uuid")
                 .body["environment"]["total_cards"],
             54);
-  EXPECT_EQ(r.body["environment"]["fields"]["native_fields"][0]["key"], "due_date");
+  EXPECT_EQ(r.body["environment"]["fields"]["native_fields"][0]["key"], "description");
   // An id that is neither a uuid nor a number, and a deleted environment, are unknown.
   EXPECT_EQ(as("owner", "GET", "/api/environment/nada/uuid").status, 404);
+}
+
+TEST_F(EnvironmentsTest, FieldVisibilityIsKeptWhereCardFacesListsAndTheDetailReadIt) {
+  const std::string uuid = target["uuid"];
+  const std::string path = "/api/environment/" + uuid + "/field-visibility";
+  const Reply made = as("owner", "POST", "/api/environment/input",
+                        {{"name", "Contrato"},
+                         {"type", "text"},
+                         {"environment_id", target["id"]},
+                         {"enterprise_id", demo_id},
+                         {"sort", 0},
+                         {"hide", 0}});
+  ASSERT_EQ(made.status, 201) << made.raw.body;
+  const std::string key = "input_" + std::to_string(made.body["input"]["id"].get<std::int64_t>());
+  auto window = std::make_shared<push::RecordingSubscriber>("2.2");
+  const std::string channel = "private-enterprise." + demo_path() + ".environment." + target_id();
+  app->hub().registry().subscribe(channel, window);
+  const auto entry_of = [&](const json& fields, const char* list, const std::string& name) {
+    for (const auto& e : fields[list])
+      if (e["key"] == name) return e;
+    return json();
+  };
+  // Each choice reads back the same from the field's own flags (faces follow `hide`).
+  struct Case {
+    const char* option;
+    int hide;
+    const char* view_option;
+  };
+  for (const Case c : {Case{"CARD", 0, "ONLY_CARD"}, Case{"NONE", 1, "ONLY_CARD"},
+                       Case{"DETAIL", 1, "ONLY_DETAIL"}, Case{"BOTH", 0, "BOTH"}}) {
+    SCOPED_TRACE(c.option);
+    const Reply r = as("edit", "PUT", path, {{"field", key}, {"view_option", c.option}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+    const json entry = entry_of(r.body["fields"], "custom_fields", key);
+    EXPECT_EQ(entry["hide"], c.hide);
+    EXPECT_EQ(entry["view_option"], c.view_option);
+    const Reply inputs = as("view", "GET", "/api/inputs/" + target_id());
+    ASSERT_EQ(inputs.body["inputs"].size(), 1u);
+    EXPECT_EQ(inputs.body["inputs"][0]["hide"], c.hide);
+    EXPECT_EQ(inputs.body["inputs"][0]["view_option"], c.view_option);
+  }
+  // Native fields, the contact fields and the description among them, keep the word itself.
+  ASSERT_EQ(as("edit", "PUT", path, {{"field", "phone"}, {"view_option", "CARD"}}).status, 200);
+  const Reply read = as("view", "GET", "/api/environment/" + uuid + "/uuid");
+  EXPECT_EQ(entry_of(read.body["environment"]["fields"], "native_fields", "phone")["view_option"],
+            "CARD");
+  EXPECT_EQ(entry_of(read.body["environment"]["fields"], "native_fields", "email")["view_option"],
+            "BOTH");
+  app->hub().registry().unsubscribe(channel, window.get());
+  // Windows on the environment hear of every change, so their fields are fetched again.
+  std::vector<std::string> events;
+  for (const auto& frame : window->frames) events.push_back(frame["event"]);
+  EXPECT_EQ(events, std::vector<std::string>(5, "input-card.updated"));
+
+  // A field of another environment, an unknown one or an unknown word changes nothing.
+  const Reply other = as("owner", "GET", "/api/environment/user?enterprise_id=" + demo_path());
+  std::int64_t produto = 0;
+  for (const auto& e : other.body["environments"])
+    if (e["name"] == "Produto") produto = e["id"];
+  const Reply foreign = as("owner", "GET", "/api/inputs/" + std::to_string(produto));
+  ASSERT_FALSE(foreign.body["inputs"].empty());
+  const json outside = foreign.body["inputs"][0];
+  for (const json& body :
+       {json{{"field", "input_" + std::to_string(outside["id"].get<std::int64_t>())},
+             {"view_option", "NONE"}},
+        json{{"field", "input_999999"}, {"view_option", "NONE"}},
+        json{{"field", "input_x"}, {"view_option", "NONE"}},
+        json{{"field", key}, {"view_option", "ONLY_CARD"}},
+        json{{"field", "due_date; DROP"}, {"view_option", "NONE"}}}) {
+    SCOPED_TRACE(body.dump());
+    EXPECT_EQ(as("owner", "PUT", path, body).status, 422);
+  }
+  const Reply kept = as("owner", "GET", "/api/inputs/" + std::to_string(produto));
+  EXPECT_EQ(kept.body["inputs"][0]["hide"], outside["hide"]);
+  EXPECT_EQ(kept.body["inputs"][0]["view_option"], outside["view_option"]);
 }
 
 TEST_F(EnvironmentsTest, TheLastEnvironmentIsReplacedNotDeleted) {

@@ -109,4 +109,13 @@ ValueProblem check_field_value(std::string_view type, std::string_view text) {
   return ValueProblem::kNone;
 }
 
+std::optional<InputVisibility> input_visibility_for(std::string_view option) {
+  // The detail shows a field whose view option is "BOTH" or "ONLY_DETAIL"; the face one not hidden.
+  if (option == "BOTH") return InputVisibility{false, "BOTH"};
+  if (option == "CARD") return InputVisibility{false, "ONLY_CARD"};
+  if (option == "DETAIL") return InputVisibility{true, "ONLY_DETAIL"};
+  if (option == "NONE") return InputVisibility{true, "ONLY_CARD"};
+  return std::nullopt;
+}
+
 }  // namespace vorn::api

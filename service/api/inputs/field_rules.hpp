@@ -24,4 +24,13 @@ ValueProblem check_field_value(std::string_view type, std::string_view text);
 
 inline constexpr std::size_t kMaxValueLength = 5000;
 
+// Where a custom field shows, kept as its `hide` flag (the card face) and `view_option` (lists and
+// the detail): the native fields' "NONE", "CARD", "DETAIL" and "BOTH" written onto a field, so that
+// reading the two back gives the same word; nothing for another word.
+struct InputVisibility {
+  bool hide;
+  const char* view_option;
+};
+std::optional<InputVisibility> input_visibility_for(std::string_view option);
+
 }  // namespace vorn::api
