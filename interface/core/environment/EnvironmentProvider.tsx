@@ -15,9 +15,7 @@ import {
 } from "react";
 import { useTranslation } from "react-i18next";
 import { useLocation, useNavigate } from "react-router";
-import { api } from "../api/client";
 import { isServiceError } from "../api/errors";
-import { bodyOf } from "../api/request";
 import { withDottedNames, type HandlerTable } from "../live/handlerTable";
 import { useEnvironmentWS } from "../live/useLiveScope";
 import { onWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
@@ -31,6 +29,16 @@ import { UnavailableNotice } from "../shell/UnavailableNotice";
 import { readObject, removeKey, writeJson } from "../storage";
 import { cardEventHandlers } from "../work/cardLiveEvents";
 import { fieldVisibilityKey } from "../work/fieldVisibility";
+import {
+  customFieldVisibility,
+  NATIVE_VISIBILITY_CHOICES,
+  nativeFieldVisibility,
+  withFieldVisibility,
+} from "../work/fields/fieldModel";
+import {
+  onVisibilityChanged,
+  setEnvironmentFieldVisibility,
+} from "../work/fields/visibilityChanges";
 import type { Environment } from "../work/types";
 import { readId, sameId } from "../work/values";
 import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
@@ -214,19 +222,33 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
     [setEnvironment],
   );
 
+  // The record changes at once (through `visibility-changed`, below); a refusal puts it back.
   const updateFieldVisibility = useCallback(
     async (fieldSlug: string, viewOption: string) => {
-      const uuid = current.current?.uuid;
-      if (!uuid) return;
-      await bodyOf(
-        api.put(`/environment/${encodeURIComponent(uuid)}/field-visibility`, {
-          field: fieldVisibilityKey(fieldSlug),
-          view_option: viewOption,
-        }),
+      const open = current.current;
+      const next = NATIVE_VISIBILITY_CHOICES.find((choice) => choice.value === viewOption);
+      if (!open || !next) return;
+      await setEnvironmentFieldVisibility(
+        queryClient,
+        open,
+        fieldVisibilityKey(fieldSlug),
+        next.value,
+        fieldSlug.startsWith("input_")
+          ? customFieldVisibility(readId(fieldSlug.slice("input_".length)) ?? 0, open)
+          : nativeFieldVisibility(open, fieldSlug),
       );
-      await refreshEnvironment();
     },
-    [refreshEnvironment],
+    [queryClient],
+  );
+
+  useEffect(
+    () =>
+      onVisibilityChanged((change) => {
+        const open = current.current;
+        if (open && sameId(open.id, change.environmentId))
+          setEnvironment(withFieldVisibility(open, change.key, change.visibility, change.flags));
+      }),
+    [setEnvironment],
   );
 
   const environmentId = environment?.id ?? null;
@@ -238,7 +260,13 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
     () => ({
       ...(environmentId === null
         ? {}
-        : cardEventHandlers({ queryClient, environmentId, userId: () => currentUser.current })),
+        : cardEventHandlers({
+            queryClient,
+            environmentId,
+            userId: () => currentUser.current,
+            // Another member changed the fields: the record's visibility entries follow.
+            onFieldSettingsChanged: () => void refreshEnvironment(),
+          })),
       ...withDottedNames({
         "environment.permission.updated": (data) => {
           const changedId = readId(data.environment_id);

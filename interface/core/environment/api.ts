@@ -21,3 +21,13 @@ export async function fetchEnvironmentByUuid(uuid: string): Promise<Environment>
   }
   return environment;
 }
+
+/** Where a field of the environment shows (`field`: a native field's key or "input_" and an id). */
+export function saveFieldVisibility(uuid: string, fieldKey: string, viewOption: string) {
+  return bodyOf(
+    api.put<unknown>(`/environment/${encodeURIComponent(uuid)}/field-visibility`, {
+      field: fieldKey,
+      view_option: viewOption,
+    }),
+  );
+}

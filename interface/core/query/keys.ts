@@ -174,6 +174,8 @@ export const cardListKeys = {
 /** Custom fields: the environment records and the field definitions, refreshed together. */
 export const fieldDefinitionKeys = {
   environment: ["environment"] as const,
+  /** One environment's record read for its fields, when it is not the open environment. */
+  record: (environmentId: KeyId) => ["environment", keyId(environmentId)] as const,
   inputs: ["inputs"] as const,
   /** The definitions of one environment (detail panel, settings and board). */
   of: (environmentId: KeyId) => ["inputs", keyId(environmentId)] as const,

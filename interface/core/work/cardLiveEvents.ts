@@ -37,6 +37,8 @@ export interface CardEventContext {
   environmentId: KeyId;
   /** The signed-in user's id at the moment an event arrives. */
   userId: () => number | null;
+  /** Another member changed the environment's fields or where they show. */
+  onFieldSettingsChanged?: () => void;
 }
 
 /** The card record of an event's `card`: the nested record of a placement, else itself. */
@@ -189,6 +191,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
   function invalidateFieldCaches(data: EventData): void {
     if (own(data)) return;
     refetchAfterFieldChange(queryClient, idText(data.environment_id) ?? String(environmentId));
+    context.onFieldSettingsChanged?.();
   }
 
   return withDottedNames({ ...table, ...commentEventHandlers(context) });

@@ -7,11 +7,14 @@ import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvi
 import { useOpenCard, type CardTabSlug } from "../../../core/work/openCard/OpenCardProvider";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { useAuth } from "../../../core/session/AuthProvider";
+import { nativeFieldVisibility, shownInDetail } from "../../../core/work/fields/fieldModel";
+import { useFieldEnvironment } from "../../../core/work/fields/useFieldEnvironment";
 import { ShownCardTitleProvider } from "../../../core/work/openCard/shownCard";
 import { hasMinPermission } from "../../../core/work/rights";
 import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
 import type { DetailCard } from "../api/types";
 import { DescriptionEditor } from "./DescriptionEditor";
+import { placementOf } from "./detailFieldLists";
 import { ChecklistTab } from "./ChecklistTab";
 import { DetailHeader } from "./DetailHeader";
 import { SubtasksTab } from "./SubtasksTab";
@@ -84,6 +87,11 @@ export function CardDetailView({ uuid }: { uuid: string }) {
   const openCard = useOpenCard();
   const { query, card, trail, environmentId } = useCardDetail(uuid);
   useCardLive(enterprise?.id ?? null, environmentId, card);
+  // The description is one of the fields "Campos visíveis" can leave out of the detail.
+  const fieldEnvironment = useFieldEnvironment(
+    environmentId,
+    (card && placementOf(card)?.environment?.uuid) ?? null,
+  );
 
   if (query.isPending) {
     return (
@@ -145,7 +153,9 @@ export function CardDetailView({ uuid }: { uuid: string }) {
           {tab === "inputs" && (
             <div className="detail-overview">
               <div className="detail-main">
-                <DescriptionEditor card={card} canEdit={canEdit} />
+                {shownInDetail(nativeFieldVisibility(fieldEnvironment, "description")) && (
+                  <DescriptionEditor card={card} canEdit={canEdit} />
+                )}
                 <ActivityPanel card={card} />
               </div>
               {openCard.panelOpen && (

@@ -1,10 +1,11 @@
 // The field panel at the right of the overview: one row component per field, so further fields
-// (custom fields) join as rows. Every change goes through the card operations.
+// join as rows. Every row follows where the environment shows its field ("Campos visíveis"), and
+// while the environment hides empty fields the empty contacts and priority are left out. Every
+// change goes through the card operations.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useRef, useState, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { formatAs } from "../../../core/i18n/dates";
-import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useEnterpriseUsers } from "../../../core/organisation/useMembers";
 import { boardKeys, cardDetailKeys, columnPageKeys } from "../../../core/query/keys";
@@ -13,9 +14,20 @@ import { useDismiss } from "../../../core/shell/useDismiss";
 import { cardLabels, responsibleUserId } from "../../../core/work/cards";
 import { moveCardToEnvironment } from "../../../core/work/cards/requests";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
-import { cardDetailQuery } from "../../../core/work/cardDetail";
-import { CardFieldsPanel } from "../../../core/work/fields/CardFieldsPanel";
+import {
+  CardFieldsPanel,
+  useHiddenEmpty,
+  type LeadingRow,
+} from "../../../core/work/fields/CardFieldsPanel";
+import {
+  nativeFieldVisibility,
+  panelShowsRow,
+  shownInDetail,
+  type DetailFieldSlug,
+} from "../../../core/work/fields/fieldModel";
+import { useFieldEnvironment } from "../../../core/work/fields/useFieldEnvironment";
 import { normalisePriority, PRIORITIES } from "../../../core/work/priority";
+import type { Environment } from "../../../core/work/types";
 import { containsFolded, readId } from "../../../core/work/values";
 import { cardDetailFeatureKeys } from "../api/keys";
 import { fetchColumns, fetchLabels } from "../api/requests";
@@ -23,13 +35,23 @@ import type { DetailCard } from "../api/types";
 import { useDetailSaves } from "../hooks/useDetailSaves";
 import { useLabelActions } from "../hooks/useLabelActions";
 import { dueDateReading, maskPhone, whatsappAddress } from "../logic/fields";
+import { placementOf, useDetailFieldLists } from "./detailFieldLists";
+import { VisibleFieldsMenu } from "./VisibleFieldsMenu";
 
 const LABELS_STALE_MS = 5 * 60_000;
 
-export interface FieldRowProps {
+export interface FieldPanelProps {
   card: DetailCard;
   canEdit: boolean;
   environmentId: number | null;
+}
+
+export interface FieldRowProps extends FieldPanelProps {
+  /** The environment record the card's fields are shown by, when known. */
+  environment: Environment | null;
+  /** Whether the environment lets one of the card's own fields into the detail. */
+  shows: (slug: DetailFieldSlug) => boolean;
+  hideEmpty: boolean;
 }
 
 export function FieldRow({
@@ -43,14 +65,16 @@ export function FieldRow({
 }) {
   return (
     <div className="field-row" data-testid={testId}>
-      <span className="field-label">{label}</span>
+      <span className="field-label" title={label}>
+        {label}
+      </span>
       <div className="field-value">{children}</div>
     </div>
   );
 }
 
-/** A text saved when it loses focus. */
-function TextRow({
+/** A contact saved when it loses focus. */
+function ContactEditor({
   card,
   canEdit,
   name,
@@ -58,7 +82,7 @@ function TextRow({
   placeholder,
   format = (text) => text,
   trailing,
-}: FieldRowProps & {
+}: FieldPanelProps & {
   name: "email" | "phone";
   label: string;
   placeholder: string;
@@ -70,11 +94,12 @@ function TextRow({
   const [value, setValue] = useState(format(stored));
   useEffect(() => setValue(format(stored)), [card.id, stored, format]);
   return (
-    <FieldRow label={label} testId={`field-${name}`}>
+    <>
       <input
         className="field-input"
         value={value}
         placeholder={placeholder}
+        aria-label={label}
         readOnly={!canEdit}
         onChange={(e) => setValue(format(e.target.value))}
         onBlur={() => {
@@ -84,40 +109,71 @@ function TextRow({
         }}
       />
       {trailing?.(value)}
-    </FieldRow>
+    </>
   );
 }
 
-export function EmailRow(props: FieldRowProps) {
-  const { t } = useTranslation();
-  return <TextRow {...props} name="email" label={t("email_text")} placeholder={t("empty_text")} />;
+function filledText(value: unknown): boolean {
+  return typeof value === "string" && value.trim() !== "";
 }
 
-export function PhoneRow(props: FieldRowProps) {
+/** The e-mail and phone rows of the "Campos personalizados" section, when the detail shows them. */
+function useContactRows(props: FieldRowProps): LeadingRow[] {
   const { t } = useTranslation();
-  return (
-    <TextRow
-      {...props}
-      name="phone"
-      label={t("phone_text")}
-      placeholder="(00) 00000-0000"
-      format={maskPhone}
-      trailing={(value) => {
-        const address = whatsappAddress(value);
-        return address ? (
-          <a className="field-whatsapp" href={address} target="_blank" rel="noreferrer">
-            WhatsApp
-          </a>
-        ) : null;
-      }}
-    />
-  );
+  const rows: LeadingRow[] = [];
+  if (props.shows("email"))
+    rows.push({
+      key: "email",
+      label: t("email_text"),
+      filled: filledText(props.card.email),
+      editor: (
+        <ContactEditor
+          {...props}
+          name="email"
+          label={t("email_text")}
+          placeholder={t("empty_text")}
+        />
+      ),
+    });
+  if (props.shows("phone"))
+    rows.push({
+      key: "phone",
+      label: t("phone_text"),
+      filled: filledText(props.card.phone),
+      editor: (
+        <ContactEditor
+          {...props}
+          name="phone"
+          label={t("phone_text")}
+          placeholder="(00) 00000-0000"
+          format={maskPhone}
+          trailing={(value) => {
+            const address = whatsappAddress(value);
+            return address ? (
+              <a className="field-whatsapp" href={address} target="_blank" rel="noreferrer">
+                WhatsApp
+              </a>
+            ) : null;
+          }}
+        />
+      ),
+    });
+  return rows;
 }
 
-export function PriorityRow({ card, canEdit }: FieldRowProps) {
+export function PriorityRow({ card, canEdit, shows, hideEmpty }: FieldRowProps) {
   const { t } = useTranslation();
   const actions = useCardActions();
   const current = normalisePriority(card.priority);
+  const shown = panelShowsRow(
+    {
+      visibility: shows("priority") ? "BOTH" : "NONE",
+      filled: current !== null,
+      hidesWhenEmpty: true,
+    },
+    hideEmpty,
+  );
+  if (!shown) return null;
   return (
     <FieldRow label={t("priority_text")} testId="field-priority">
       <div className="field-chips">
@@ -151,9 +207,10 @@ export function PriorityRow({ card, canEdit }: FieldRowProps) {
   );
 }
 
-export function DueDateRow({ card, canEdit }: FieldRowProps) {
+export function DueDateRow({ card, canEdit, shows }: FieldRowProps) {
   const { t } = useTranslation();
   const actions = useCardActions();
+  if (!shows("date")) return null;
   const reading = dueDateReading(card.due_date ?? card.date ?? null, new Date());
   const shown = reading
     ? reading.kind === "today"
@@ -213,7 +270,7 @@ function Picker({
   );
 }
 
-export function LabelsRow({ card, canEdit, environmentId }: FieldRowProps) {
+export function LabelsRow({ card, canEdit, environmentId, shows }: FieldRowProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const [text, setText] = useState("");
@@ -225,6 +282,7 @@ export function LabelsRow({ card, canEdit, environmentId }: FieldRowProps) {
     staleTime: LABELS_STALE_MS,
     refetchOnMount: false,
   });
+  if (!shows("tags")) return null;
   const on = cardLabels(card);
   const matching = (labels.data ?? []).filter((l) => containsFolded(l.name, text.trim()));
   const exact = (labels.data ?? []).some(
@@ -314,13 +372,14 @@ export function LabelsRow({ card, canEdit, environmentId }: FieldRowProps) {
   );
 }
 
-export function ResponsibleRow({ card, canEdit }: FieldRowProps) {
+export function ResponsibleRow({ card, canEdit, shows }: FieldRowProps) {
   const { t } = useTranslation();
   const { enterprise } = useEnterpriseContext();
   const people = useEnterpriseUsers();
   const actions = useCardActions();
   const [open, setOpen] = useState(false);
   const [text, setText] = useState("");
+  if (!shows("responsibles")) return null;
   const links = Array.isArray(card.responsable) ? card.responsable : [];
   const chosen = new Set(links.map(responsibleUserId).filter((id): id is number => id !== null));
   const list = (people.data ?? []).filter((u) => containsFolded(String(u.name ?? ""), text.trim()));
@@ -380,10 +439,7 @@ export function ResponsibleRow({ card, canEdit }: FieldRowProps) {
 export function ColumnRow({ card, canEdit, environmentId }: FieldRowProps) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
-  const placements = card.card_pivots_filtered?.length
-    ? card.card_pivots_filtered
-    : (card.card_pivots ?? []);
-  const placement = placements[0];
+  const placement = placementOf(card);
   const columns = useQuery({
     queryKey: cardDetailFeatureKeys.columns(environmentId ?? 0),
     queryFn: ({ signal }) => fetchColumns(environmentId ?? 0, signal),
@@ -427,50 +483,56 @@ export function ColumnRow({ card, canEdit, environmentId }: FieldRowProps) {
   );
 }
 
-export function DatesRow({ card }: FieldRowProps) {
+const DATES = [
+  { slug: "dateCreate", labelKey: "created_at", read: (card: DetailCard) => card.created_at },
+  { slug: "lastUpdated", labelKey: "latest_edition", read: (card: DetailCard) => card.updated_at },
+  {
+    slug: "dateConclusion",
+    labelKey: "date_conclusion",
+    read: (card: DetailCard) => card.date_conclusion,
+  },
+] as const;
+
+export function DatesRow({ card, shows }: FieldRowProps) {
   const { t } = useTranslation();
   const day = (value: unknown) =>
     (typeof value === "string" && formatAs("dayShortMonth", value)) || "—";
+  const dates = DATES.filter((date) => shows(date.slug));
+  if (dates.length === 0) return null;
   return (
-    <FieldRow label={t("dates_text")} testId="field-dates">
-      <dl className="field-dates">
-        <dt>{t("created_at")}</dt>
-        <dd>{day(card.created_at)}</dd>
-        <dt>{t("latest_edition")}</dt>
-        <dd>{day(card.updated_at)}</dd>
-        <dt>{t("date_conclusion")}</dt>
-        <dd>{day(card.date_conclusion)}</dd>
-      </dl>
-    </FieldRow>
+    <div className="field-dates-rows" data-testid="field-dates">
+      {dates.map((date) => (
+        <FieldRow key={date.slug} label={t(date.labelKey)} testId={`field-${date.slug}`}>
+          <span className="field-date-text">{day(date.read(card))}</span>
+        </FieldRow>
+      ))}
+    </div>
   );
 }
 
-/** The environment's custom fields, with the values the detail carried, each with its editor. */
-function CustomFieldsRow({ card, canEdit, environmentId }: FieldRowProps) {
-  const { environment } = useEnvironmentContext();
-  const detail = useQuery({ ...cardDetailQuery(card.uuid ?? ""), enabled: false });
-  if (environmentId === null || typeof card.uuid !== "string") return null;
-  const list = (name: string) => {
-    const value = detail.data?.[name];
-    return Array.isArray(value) ? value : undefined;
-  };
+/** "Campos personalizados": e-mail, phone and the environment's custom fields. */
+function CustomFieldsRow(props: FieldRowProps) {
+  const { card, canEdit, environmentId, environment } = props;
+  const lists = useDetailFieldLists(card);
+  const contacts = useContactRows(props);
+  if (typeof card.uuid !== "string") return null;
   return (
     <CardFieldsPanel
       card={{ id: card.id, uuid: card.uuid }}
       environmentId={environmentId}
-      environment={environment?.id === environmentId ? environment : undefined}
-      definitions={list("environment_inputs")}
-      contentInputs={list("content_inputs")}
-      files={list("files")}
+      environment={environment ?? undefined}
+      definitions={lists.definitions}
+      contentInputs={lists.contentInputs}
+      files={lists.files}
       canEdit={canEdit}
+      leadingRows={contacts}
+      withFieldMenu
     />
   );
 }
 
 /** The rows in order; a later field adds its row component here. */
 export const FIELD_ROWS = [
-  EmailRow,
-  PhoneRow,
   PriorityRow,
   DueDateRow,
   LabelsRow,
@@ -480,11 +542,28 @@ export const FIELD_ROWS = [
   CustomFieldsRow,
 ] as const;
 
-export function FieldPanel(props: FieldRowProps) {
+export function FieldPanel(props: FieldPanelProps) {
+  const { t } = useTranslation();
+  const { card, canEdit, environmentId } = props;
+  const environment = useFieldEnvironment(
+    environmentId,
+    placementOf(card)?.environment?.uuid ?? null,
+  );
+  const hiddenEmpty = useHiddenEmpty(environmentId);
+  const rowProps: FieldRowProps = {
+    ...props,
+    environment,
+    shows: (slug) => shownInDetail(nativeFieldVisibility(environment, slug)),
+    hideEmpty: hiddenEmpty.data?.hidden === true,
+  };
   return (
     <aside className="field-panel" data-testid="field-panel">
+      <div className="field-panel-head">
+        <h3>{t("fields_text")}</h3>
+        {canEdit && environment && <VisibleFieldsMenu card={card} environment={environment} />}
+      </div>
       {FIELD_ROWS.map((Row, index) => (
-        <Row key={index} {...props} />
+        <Row key={index} {...rowProps} />
       ))}
     </aside>
   );

@@ -13,7 +13,7 @@ import { useWorkScope } from "../hooks/useWorkScope";
 import { EnvironmentAvatar } from "./Avatars";
 import { FolderChip, MemberStack, SiblingEnvironments } from "./HeaderExtras";
 import { IconChooser } from "./IconChooser";
-import { Menu } from "./Menu";
+import { Menu } from "../../../core/shell/Menu";
 import { useStructureDialogs } from "./useStructureDialogs";
 
 const COPIED_MS = 2000;
@@ -168,4 +168,3 @@ export function EnvironmentHeader({ environment }: { environment: Environment })
     </header>
   );
 }
-

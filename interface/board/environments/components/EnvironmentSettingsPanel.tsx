@@ -26,7 +26,7 @@ import { MemberAvatar } from "./Avatars";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { FieldsSection } from "./FieldsSection";
 import { AddMemberDialog, ChangeRightDialog } from "./MemberDialogs";
-import { Menu } from "./Menu";
+import { Menu } from "../../../core/shell/Menu";
 
 const PRIVACY_OPTIONS: { value: EnvironmentPrivacy; titleKey: string; descriptionKey: string }[] = [
   { value: "public", titleKey: "public_text", descriptionKey: "public_environment_description" },

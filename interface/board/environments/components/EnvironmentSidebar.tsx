@@ -21,7 +21,7 @@ import { useHoverPrefetch } from "../hooks/useHoverPrefetch";
 import { useOpenEnvironment } from "../hooks/useOpenEnvironment";
 import { useWorkScope } from "../hooks/useWorkScope";
 import { EnvironmentAvatar } from "./Avatars";
-import { Menu, type MenuAction } from "./Menu";
+import { Menu, type MenuAction } from "../../../core/shell/Menu";
 import { useStructureDialogs } from "./useStructureDialogs";
 
 const indent = (level: number): CSSProperties => ({ paddingLeft: 16 + 18 * level - 6 });

@@ -5,12 +5,14 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../../core/api/errors";
 import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
-import { raiseWindowEvent, WINDOW_EVENTS } from "../../../core/live/windowEvents";
 import { cardScopeKeys, fieldValueKeys } from "../../../core/query/keys";
 import { useDialog } from "../../../core/shell/DialogProvider";
 import { notify } from "../../../core/shell/toast";
 import { useFieldDefinitions, useHiddenEmpty } from "../../../core/work/fields/CardFieldsPanel";
+import { editField } from "../../../core/work/fields/definitionRequests";
 import { refetchAfterFieldChange } from "../../../core/work/fields/fieldCaches";
+import { useDeleteField } from "../../../core/work/fields/FieldDeleteDialog";
+import { FieldDialog } from "../../../core/work/fields/FieldDialog";
 import {
   canonicalInputType,
   FIELD_TYPES,
@@ -30,12 +32,9 @@ import {
 import { hasMinPermission } from "../../../core/work/rights";
 import type { Environment } from "../../../core/work/types";
 import { field } from "../../../core/work/values";
-import { deleteField, editField, setFieldVisibility } from "../api/fieldRequests";
-import { useEnterpriseEnvironments } from "../hooks/queries";
+import { setCustomFieldFlags } from "../../../core/work/fields/visibilityChanges";
+import { Menu } from "../../../core/shell/Menu";
 import { useWorkScope } from "../hooks/useWorkScope";
-import { ConfirmDialog } from "./ConfirmDialog";
-import { FieldDialog } from "./FieldDialog";
-import { Menu } from "./Menu";
 
 function typeLabelKey(type: string): string {
   return (
@@ -53,7 +52,6 @@ export function FieldsSection({ environment }: { environment: Environment }) {
   const canEdit = hasMinPermission(environment, "edit", sessionRole);
   const canManage = hasMinPermission(environment, "complete_access", sessionRole);
   const definitions = useFieldDefinitions(environment.id);
-  const environments = useEnterpriseEnvironments();
   const hiddenEmpty = useHiddenEmpty(environment.id);
   const taskColumns = useQuery({
     queryKey: fieldValueKeys.taskColumns(environment.id),
@@ -68,13 +66,14 @@ export function FieldsSection({ environment }: { environment: Environment }) {
   const setVisibility = async (definition: FieldDefinition, choice: FieldVisibilityChoice) => {
     const chosen = FIELD_VISIBILITY_CHOICES.find((c) => c.id === choice);
     if (!chosen) return;
-    try {
-      await setFieldVisibility(definition.id, chosen.hide, chosen.viewOption);
-      raiseWindowEvent(WINDOW_EVENTS.visibilityChanged, { inputId: definition.id });
-    } catch {
-      // A failed definition change leaves the definitions as they were.
-    }
-    changed();
+    // A failed definition change leaves the definitions as they were.
+    await setCustomFieldFlags(
+      queryClient,
+      definition,
+      environment.id,
+      chosen.hide,
+      chosen.viewOption,
+    ).catch(() => undefined);
   };
 
   // Moves a field one place up or down: every field gets its position as its rank.
@@ -99,26 +98,9 @@ export function FieldsSection({ environment }: { environment: Environment }) {
     changed();
   };
 
+  const askDelete = useDeleteField(environment.id);
   const remove = (definition: FieldDefinition) =>
-    openDialog({
-      id: "delete-field",
-      content: (
-        <ConfirmDialog
-          title={t("do_you_really_want_to_delete_the_field")}
-          description={definition.name}
-          confirmLabel={t("delete_text")}
-          onConfirm={async () => {
-            try {
-              await deleteField(definition.id);
-              notify.success(t("field_deleted_successfully"));
-            } catch (failure) {
-              failed(failure);
-            }
-            changed();
-          }}
-        />
-      ),
-    });
+    askDelete(definition, t("do_you_really_want_to_delete_the_field"));
 
   const edit = (definition?: FieldDefinition) =>
     enterpriseId !== null &&
@@ -126,10 +108,9 @@ export function FieldsSection({ environment }: { environment: Environment }) {
       id: "field-dialog",
       content: (
         <FieldDialog
-          environment={environment}
+          environmentId={environment.id}
           enterpriseId={enterpriseId}
           existing={definition}
-          environmentChoices={environments.data ?? []}
         />
       ),
     });

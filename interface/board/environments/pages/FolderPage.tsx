@@ -15,7 +15,7 @@ import { fetchFolder, fetchFolderTree } from "../api/requests";
 import { folderKeys } from "../api/keys";
 import { EnvironmentAvatar } from "../components/Avatars";
 import { EmojiGrid } from "../components/FolderDialogs";
-import { Menu } from "../components/Menu";
+import { Menu } from "../../../core/shell/Menu";
 import { useStructureDialogs } from "../components/useStructureDialogs";
 import { findFolder } from "../hooks/folderTree";
 import { useFolderTree } from "../hooks/queries";

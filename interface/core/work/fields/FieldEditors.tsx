@@ -225,14 +225,15 @@ export function SelectValueEditor({ definition, value, canEdit, onSave }: Editor
     ? (definition.options.find((o) => o.id === shown.option?.id) ?? shown.option)
     : null;
   return (
-    <span className="field-select">
+    <span className="field-select-value">
       {option && (
         <span
           className="field-chip"
           style={{ background: chipColour(option.color) }}
           data-testid={`field-chip-${definition.id}`}
+          title={option.content}
         >
-          {option.content}
+          <span className="field-chip-text">{option.content}</span>
           {canEdit && (
             <button
               type="button"

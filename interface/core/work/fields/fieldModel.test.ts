@@ -1,15 +1,26 @@
 import { describe, expect, it } from "vitest";
 import {
   canonicalInputType,
+  customFieldVisibility,
   displayValue,
   fieldShownIn,
+  flagsOfVisibility,
+  NATIVE_VISIBILITY_CHOICES,
+  nativeFieldVisibility,
+  nextDetailVisibility,
   NO_VALUE,
   orderedDefinitions,
   planSave,
   readFieldDefinition,
   readFieldValue,
+  sectionRows,
+  shownInDetail,
   visibilityChoiceOf,
+  visibilityOfFlags,
+  withFieldVisibility,
   type FieldValue,
+  type NativeVisibility,
+  type PanelRow,
 } from "./fieldModel";
 
 const stored = (content: string | null, contentId: number | null = 7): FieldValue => ({
@@ -214,11 +225,19 @@ describe("where a field shows", () => {
     ["detail", 0, "BOTH", undefined, true],
     ["detail", 0, "BOTH", environmentWith([{ key: "input_8", view_option: "ONLY_CARD" }]), false],
     ["detail", 0, "BOTH", environmentWith([{ key: "input_8", view_option: "ONLY_DETAIL" }]), true],
+    // Hidden on the card face only: the detail keeps it (its menu shows it again).
     [
       "detail",
       0,
       "BOTH",
-      environmentWith([{ key: "input_8", view_option: "BOTH", hide: 1 }]),
+      environmentWith([{ key: "input_8", view_option: "ONLY_DETAIL", hide: 1 }]),
+      true,
+    ],
+    [
+      "detail",
+      0,
+      "BOTH",
+      environmentWith([{ key: "input_8", view_option: "ONLY_CARD", hide: 1 }]),
       false,
     ],
     ["detail", 0, "BOTH", environmentWith([], [{ field: "input_8", view_option: "DETAIL" }]), true],
@@ -235,5 +254,154 @@ describe("where a field shows", () => {
     [0, "BOTH", "both"],
   ] as const)("hide %s and %s is the choice %s", (hide, viewOption, choice) => {
     expect(visibilityChoiceOf({ hide, viewOption })).toBe(choice);
+  });
+});
+
+describe("the detail's visibility switches", () => {
+  const words = NATIVE_VISIBILITY_CHOICES.map((c) => c.value);
+  const onCard = (v: NativeVisibility) => v === "BOTH" || v === "CARD";
+
+  it.each(words)("%s turns the detail over and keeps the card face", (word) => {
+    const next = nextDetailVisibility(word);
+    expect(shownInDetail(next)).toBe(!shownInDetail(word));
+    expect(onCard(next)).toBe(onCard(word));
+  });
+
+  it.each([
+    // hide, view option, reads as
+    [0, "BOTH", "BOTH"],
+    [0, "ONLY_CARD", "CARD"],
+    // The card face draws a value that is not hidden whatever its view option.
+    [0, "ONLY_DETAIL", "BOTH"],
+    [1, "BOTH", "DETAIL"],
+    [1, "ONLY_DETAIL", "DETAIL"],
+    [1, "ONLY_CARD", "NONE"],
+    [0, "NONE", "NONE"],
+    [0, "DETAIL", "DETAIL"],
+    [0, undefined, "BOTH"],
+    [0, "qualquer", "BOTH"],
+  ] as const)("a custom field with hide %s and %s reads %s", (hide, viewOption, word) => {
+    expect(visibilityOfFlags(hide, viewOption)).toBe(word);
+  });
+
+  it.each(words)("a custom field kept as %s reads back the same", (word) => {
+    const { hide, viewOption } = flagsOfVisibility(word);
+    expect(visibilityOfFlags(hide, viewOption)).toBe(word);
+  });
+
+  it.each([
+    // slug, environment, reads as
+    ["date", { fields: { native_fields: [{ key: "due_date", view_option: "CARD" }] } }, "CARD"],
+    ["date", { fields: { native_fields: [{ key: "date", view_option: "CARD" }] } }, "BOTH"],
+    [
+      "email",
+      {
+        fields: { native_fields: [] },
+        fields_visibility: [{ field: "email", view_option: "NONE" }],
+      },
+      "NONE",
+    ],
+    ["tags", { fields_visibility: [{ field: "labels", view_option: "detail" }] }, "DETAIL"],
+    ["phone", { fields: { native_fields: [{ key: "phone", view_option: "" }] } }, "BOTH"],
+    ["priority", undefined, "BOTH"],
+  ] as const)("the native field %s in %j reads %s", (slug, environment, word) => {
+    expect(nativeFieldVisibility(environment, slug)).toBe(word);
+  });
+
+  it.each(["email", "dateConclusion", "input_12"])(
+    "every word written for %s reads back at once",
+    (key) => {
+      let environment: unknown = {
+        id: 1,
+        fields: {
+          native_fields: [{ key: "email", label: "E-mail", view_option: "BOTH" }],
+          custom_fields: [{ key: "input_12", id: 12, hide: 0, view_option: "BOTH" }],
+        },
+        fields_visibility: [{ field: "date_conclusion", view_option: "NONE" }],
+      };
+      for (const word of [...words, ...words.slice().reverse()]) {
+        const fieldKey = key === "dateConclusion" ? "date_conclusion" : key;
+        environment = withFieldVisibility(environment, fieldKey, word);
+        const read = key.startsWith("input_")
+          ? customFieldVisibility(12, environment)
+          : nativeFieldVisibility(environment, key);
+        expect(read).toBe(word);
+      }
+    },
+  );
+
+  it("leaves the other fields of the record as they were", () => {
+    const before = {
+      id: 1,
+      name: "Produto",
+      fields: {
+        native_fields: [{ key: "phone", view_option: "CARD" }],
+        custom_fields: [{ key: "input_3", id: 3, hide: 1, view_option: "ONLY_DETAIL" }],
+      },
+    };
+    const after = withFieldVisibility(before, "input_4", "NONE");
+    expect(after.name).toBe("Produto");
+    expect(nativeFieldVisibility(after, "phone")).toBe("CARD");
+    expect(customFieldVisibility(3, after)).toBe("DETAIL");
+    expect(customFieldVisibility(4, after)).toBe("NONE");
+    expect(before.fields.custom_fields).toHaveLength(1);
+  });
+});
+
+describe("rows of the detail's field panel", () => {
+  const row = (
+    visibility: NativeVisibility,
+    filled: boolean,
+    hidesWhenEmpty = true,
+  ): PanelRow & { name: string } => ({
+    name: `${visibility}-${filled}`,
+    visibility,
+    filled,
+    hidesWhenEmpty,
+  });
+
+  it.each([
+    // visibility, filled, hides when empty, environment hides empty fields, shown
+    ["BOTH", true, true, false, true],
+    ["DETAIL", false, true, false, true],
+    ["CARD", true, true, false, false],
+    ["NONE", true, true, false, false],
+    ["BOTH", false, true, true, false],
+    ["BOTH", true, true, true, true],
+    ["DETAIL", false, false, true, true],
+    ["CARD", false, false, true, false],
+  ] as const)(
+    "%s, filled %s, hides when empty %s, hiding empty %s: shown %s",
+    (visibility, filled, hides, hideEmpty, shown) => {
+      expect(sectionRows([row(visibility, filled, hides)], hideEmpty, false).shown).toHaveLength(
+        shown ? 1 : 0,
+      );
+    },
+  );
+
+  it("shows six rows until expanded, counting only the rows that would show", () => {
+    const rows = [
+      ...Array.from({ length: 8 }, (_, i) => ({ ...row("BOTH", i % 2 === 0), name: `r${i}` })),
+      row("CARD", true),
+    ];
+    expect(sectionRows(rows, false, false)).toMatchObject({ more: 2 });
+    expect(sectionRows(rows, false, false).shown.map((r) => r.name)).toEqual([
+      "r0",
+      "r1",
+      "r2",
+      "r3",
+      "r4",
+      "r5",
+    ]);
+    expect(sectionRows(rows, false, true)).toMatchObject({ more: 0 });
+    expect(sectionRows(rows, false, true).shown).toHaveLength(8);
+    // Hiding the four empty ones leaves four rows: nothing to expand.
+    expect(sectionRows(rows, true, false)).toMatchObject({ more: 0 });
+    expect(sectionRows(rows, true, false).shown.map((r) => r.name)).toEqual([
+      "r0",
+      "r2",
+      "r4",
+      "r6",
+    ]);
   });
 });

@@ -2,6 +2,7 @@
 // order, how a stored value is shown, what a save writes (or whether it clears instead), the
 // visibility choices and where a field appears. Pure, so the rules are tested in one table.
 import { format, isValid, parse, parseISO } from "date-fns";
+import { fieldVisibilityKey } from "../fieldVisibility";
 import { field, isAbsent, isRecord, readFlag, readId, readText } from "../values";
 
 export type FieldType =
@@ -320,12 +321,182 @@ export const NATIVE_VISIBILITY_CHOICES = [
 
 export type NativeVisibility = (typeof NATIVE_VISIBILITY_CHOICES)[number]["value"];
 
+/**
+ * The card's own fields the detail's "Campos visíveis" lists, in its order, by the slugs the
+ * field visibility request knows them by (`fieldVisibilityKey` gives the service's key).
+ */
+export const DETAIL_NATIVE_FIELDS = [
+  { slug: "email", labelKey: "email_text" },
+  { slug: "phone", labelKey: "phone_text" },
+  { slug: "description", labelKey: "information_text" },
+  { slug: "priority", labelKey: "priority_text" },
+  { slug: "date", labelKey: "due_date_text" },
+  { slug: "dateCreate", labelKey: "created_at" },
+  { slug: "lastUpdated", labelKey: "latest_edition" },
+  { slug: "dateConclusion", labelKey: "date_conclusion" },
+  { slug: "tags", labelKey: "labels_text" },
+  { slug: "responsibles", labelKey: "responsible_text" },
+] as const;
+
+export type DetailFieldSlug = (typeof DETAIL_NATIVE_FIELDS)[number]["slug"];
+
+/** The key a custom field's visibility goes by, in the environment record and the request. */
+export function customFieldKey(id: number): string {
+  return `input_${id}`;
+}
+
+function readNativeVisibility(value: unknown): NativeVisibility | null {
+  const text = typeof value === "string" ? value.trim().toUpperCase() : "";
+  if (text === "ONLY_CARD") return "CARD";
+  if (text === "ONLY_DETAIL") return "DETAIL";
+  return NATIVE_VISIBILITY_CHOICES.some((c) => c.value === text)
+    ? (text as NativeVisibility)
+    : null;
+}
+
+/**
+ * A custom field's `hide` and `view_option` in the native fields' words: the card face follows
+ * `hide` (the card face draws every value not hidden, "ONLY_DETAIL" or not), the detail the view
+ * option ("BOTH" or "ONLY_DETAIL"). A view option already in those words keeps its own meaning.
+ */
+export function visibilityOfFlags(hide: 0 | 1, viewOption: unknown): NativeVisibility {
+  const read = typeof viewOption === "string" ? viewOption.trim().toUpperCase() : "";
+  const known = ["ONLY_CARD", "ONLY_DETAIL", ...NATIVE_VISIBILITY_CHOICES.map((c) => c.value)];
+  const option = known.includes(read) ? read : "BOTH";
+  const inDetail = ["BOTH", "ONLY_DETAIL", "DETAIL"].includes(option);
+  const onCard = hide === 0 && option !== "NONE" && option !== "DETAIL";
+  if (onCard) return inDetail ? "BOTH" : "CARD";
+  return inDetail ? "DETAIL" : "NONE";
+}
+
+/** How the service keeps a native-field word on a custom field (read back by the rule above). */
+export function flagsOfVisibility(visibility: NativeVisibility): {
+  hide: 0 | 1;
+  viewOption: FieldDefinition["viewOption"];
+} {
+  switch (visibility) {
+    case "BOTH":
+      return { hide: 0, viewOption: "BOTH" };
+    case "CARD":
+      return { hide: 0, viewOption: "ONLY_CARD" };
+    case "DETAIL":
+      return { hide: 1, viewOption: "ONLY_DETAIL" };
+    case "NONE":
+      return { hide: 1, viewOption: "ONLY_CARD" };
+  }
+}
+
+function olderEntry(environment: unknown, keys: readonly string[]): NativeVisibility | null {
+  const older = field(environment, "fields_visibility");
+  if (!Array.isArray(older)) return null;
+  const entry = older.find((e) => keys.includes(String(field(e, "field"))));
+  return entry ? readNativeVisibility(field(entry, "view_option")) : null;
+}
+
+/**
+ * Where one of the card's own fields shows: the environment's `native_fields` entry for its
+ * service key, else the older `fields_visibility`, else "BOTH".
+ */
+export function nativeFieldVisibility(environment: unknown, slug: string): NativeVisibility {
+  const key = fieldVisibilityKey(slug);
+  const native = field(field(environment, "fields"), "native_fields");
+  if (Array.isArray(native)) {
+    const entry = native.find((e) => field(e, "key") === key);
+    const read = entry ? readNativeVisibility(field(entry, "view_option")) : null;
+    if (read) return read;
+  }
+  return olderEntry(environment, [key, slug]) ?? "BOTH";
+}
+
+/**
+ * Where a custom field shows: its entry in the environment's `custom_fields` (its `hide` and
+ * `view_option`), else the older `fields_visibility`, else "BOTH".
+ */
+export function customFieldVisibility(id: number, environment: unknown): NativeVisibility {
+  const key = customFieldKey(id);
+  const custom = field(field(environment, "fields"), "custom_fields");
+  if (Array.isArray(custom)) {
+    const entry = custom.find((c) => field(c, "key") === key || readId(field(c, "id")) === id);
+    if (entry)
+      return visibilityOfFlags(readFlag(field(entry, "hide")), field(entry, "view_option"));
+  }
+  return olderEntry(environment, [key]) ?? "BOTH";
+}
+
+export function shownInDetail(visibility: NativeVisibility): boolean {
+  return visibility === "BOTH" || visibility === "DETAIL";
+}
+
+/** What the detail's switch sends: the detail part turned over, the card-face part kept. */
+export function nextDetailVisibility(visibility: NativeVisibility): NativeVisibility {
+  switch (visibility) {
+    case "BOTH":
+      return "CARD";
+    case "CARD":
+      return "BOTH";
+    case "NONE":
+      return "DETAIL";
+    case "DETAIL":
+      return "NONE";
+  }
+}
+
+/**
+ * The environment record with one field's visibility set, as the service will keep it: a native
+ * field's entry (added when missing), or a custom field's flags (`flags` when known exactly).
+ */
+export function withFieldVisibility<T>(
+  environment: T,
+  key: string,
+  visibility: NativeVisibility,
+  flags: { hide: 0 | 1; viewOption: string } = flagsOfVisibility(visibility),
+): T {
+  if (!isRecord(environment)) return environment;
+  const fields = isRecord(environment.fields) ? environment.fields : {};
+  const list = (name: string) => (Array.isArray(fields[name]) ? (fields[name] as unknown[]) : []);
+  if (key.startsWith("input_")) {
+    const custom = list("custom_fields");
+    const found = custom.some((entry) => field(entry, "key") === key);
+    const entries = found
+      ? custom.map((entry) =>
+          field(entry, "key") === key && isRecord(entry)
+            ? { ...entry, hide: flags.hide, view_option: flags.viewOption }
+            : entry,
+        )
+      : [
+          ...custom,
+          {
+            key,
+            id: readId(key.slice("input_".length)),
+            hide: flags.hide,
+            view_option: flags.viewOption,
+          },
+        ];
+    return { ...environment, fields: { ...fields, custom_fields: entries } };
+  }
+  const native = list("native_fields");
+  const entries = native.some((entry) => field(entry, "key") === key)
+    ? native.map((entry) =>
+        field(entry, "key") === key && isRecord(entry)
+          ? { ...entry, view_option: visibility }
+          : entry,
+      )
+    : [...native, { key, view_option: visibility }];
+  const older = Array.isArray(environment.fields_visibility)
+    ? (environment.fields_visibility as unknown[]).filter((entry) => field(entry, "field") !== key)
+    : [];
+  return {
+    ...environment,
+    fields: { ...fields, native_fields: entries },
+    fields_visibility: [...older, { field: key, view_option: visibility }],
+  };
+}
+
 export type FieldPlace = "card" | "detail" | "list";
 
 /**
  * Whether a custom field shows in a place. The card face draws every value not hidden; lists
- * also need "ONLY_CARD" or "BOTH"; the detail follows the environment's visibility entry for the
- * field (`custom_fields`, else `fields_visibility`), where a missing entry counts as "BOTH".
+ * also need "ONLY_CARD" or "BOTH"; the detail follows the environment's entry for the field.
  */
 export function fieldShownIn(
   place: FieldPlace,
@@ -334,29 +505,36 @@ export function fieldShownIn(
 ): boolean {
   if (place === "card") return definition.hide === 0;
   if (place === "list") return definition.hide === 0 && definition.viewOption !== "ONLY_DETAIL";
-  const entry = detailEntry(definition.id, environment);
-  const option = (entry ?? "BOTH").toUpperCase();
-  return option === "BOTH" || option === "DETAIL" || option === "ONLY_DETAIL";
+  return shownInDetail(customFieldVisibility(definition.id, environment));
 }
 
-function detailEntry(id: number, environment: unknown): string | null {
-  const key = `input_${id}`;
-  const custom = field(field(environment, "fields"), "custom_fields");
-  if (Array.isArray(custom)) {
-    const entry = custom.find((c) => field(c, "key") === key || readId(field(c, "id")) === id);
-    if (entry) {
-      if (readFlag(field(entry, "hide")) === 1) return "NONE";
-      const option = field(entry, "view_option");
-      return typeof option === "string" && option !== "" ? option : null;
-    }
-  }
-  const older = field(environment, "fields_visibility");
-  if (Array.isArray(older)) {
-    const entry = older.find((c) => field(c, "field") === key);
-    const option = field(entry, "view_option");
-    if (typeof option === "string" && option !== "") return option;
-  }
-  return null;
+// Rows of the detail's field panel -----------------------------------------------------------
+
+/** A row the panel may show: where its field shows and whether it holds a value. */
+export interface PanelRow {
+  visibility: NativeVisibility;
+  filled: boolean;
+  /** Left out when empty while the environment hides empty fields (contacts, priority, custom). */
+  hidesWhenEmpty: boolean;
+}
+
+export function panelShowsRow(row: PanelRow, hideEmpty: boolean): boolean {
+  return shownInDetail(row.visibility) && (!hideEmpty || row.filled || !row.hidesWhenEmpty);
+}
+
+/** Rows of the "Campos personalizados" section before "Ver mais" is pressed. */
+export const SECTION_ROW_LIMIT = 6;
+
+/** The section's rows the panel draws, and how many "Ver mais" would add. */
+export function sectionRows<T extends PanelRow>(
+  rows: readonly T[],
+  hideEmpty: boolean,
+  expanded: boolean,
+  limit = SECTION_ROW_LIMIT,
+): { shown: T[]; more: number } {
+  const shown = rows.filter((row) => panelShowsRow(row, hideEmpty));
+  if (expanded || shown.length <= limit) return { shown, more: 0 };
+  return { shown: shown.slice(0, limit), more: shown.length - limit };
 }
 
 /** A random colour of the palette, for a new option. */

@@ -1,21 +1,20 @@
-// "Adicionar campo" and its edit form: name, type, options with colours (select) and the target
-// environment (relation). Creating sends the whole field; editing changes name, type and target,
-// then creates, renames and removes options one by one.
-import { useQueryClient } from "@tanstack/react-query";
+// "Adicionar campo" and its edit form ("Editar campo"), opened from the settings panel and from
+// the card detail: name, type, options with colours (select) and the target environment
+// (relation). Creating sends the whole field; editing changes name, type and target, then
+// creates, renames and removes options one by one.
+import "./fields.css";
+import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { isServiceError } from "../../../core/api/errors";
-import { useDialog } from "../../../core/shell/DialogProvider";
-import { notify } from "../../../core/shell/toast";
-import { refetchAfterFieldChange } from "../../../core/work/fields/fieldCaches";
-import {
-  FIELD_TYPES,
-  randomPaletteColour,
-  type FieldDefinition,
-} from "../../../core/work/fields/fieldModel";
-import { PALETTE } from "../../../core/work/palette";
-import type { Environment } from "../../../core/work/types";
-import { addOption, createField, deleteOption, editField, editOption } from "../api/fieldRequests";
+import { isServiceError } from "../../api/errors";
+import { cardDestinationKeys } from "../../query/keys";
+import { useDialog } from "../../shell/DialogProvider";
+import { notify } from "../../shell/toast";
+import { fetchEnvironmentsByPermission } from "../cards/destinations";
+import { PALETTE } from "../palette";
+import { addOption, createField, deleteOption, editField, editOption } from "./definitionRequests";
+import { refetchAfterFieldChange } from "./fieldCaches";
+import { FIELD_TYPES, randomPaletteColour, type FieldDefinition } from "./fieldModel";
 
 interface OptionRow {
   key: string;
@@ -36,20 +35,25 @@ const newRow = (): OptionRow => ({
 });
 
 export function FieldDialog({
-  environment,
+  environmentId,
   enterpriseId,
   existing,
-  environmentChoices,
+  typeLocked = false,
 }: {
-  environment: Environment;
+  environmentId: number;
   enterpriseId: number;
   existing?: FieldDefinition;
-  /** The organisation's environments a relation may point at (dialogs sit outside the session). */
-  environmentChoices: readonly Environment[];
+  /** The card detail edits a field's name and relation target, never its type. */
+  typeLocked?: boolean;
 }) {
   const { t } = useTranslation();
   const { closeDialog } = useDialog();
   const queryClient = useQueryClient();
+  // The environments a relation may point at: those the user sees.
+  const targets = useQuery({
+    queryKey: cardDestinationKeys.byPermission("view"),
+    queryFn: () => fetchEnvironmentsByPermission("view"),
+  });
   const [name, setName] = useState(existing?.name ?? "");
   const [type, setType] = useState(existing?.type ?? "");
   const [target, setTarget] = useState<number | null>(existing?.relationEnvironmentId ?? null);
@@ -82,7 +86,7 @@ export function FieldDialog({
       name: name.trim(),
       type,
       enterpriseId,
-      environmentId: environment.id,
+      environmentId,
       relationEnvironmentId: target,
       options:
         type === "select"
@@ -134,7 +138,7 @@ export function FieldDialog({
         notify.error(isServiceError(failure) ? failure.message : t("an_unexpected_error_occurred"));
     } finally {
       setSaving(false);
-      refetchAfterFieldChange(queryClient, environment.id);
+      refetchAfterFieldChange(queryClient, environmentId);
     }
   };
 
@@ -145,7 +149,7 @@ export function FieldDialog({
 
   return (
     <form
-      className="env-dialog field-dialog"
+      className="field-dialog"
       data-testid="field-dialog"
       onSubmit={(event) => {
         event.preventDefault();
@@ -169,7 +173,11 @@ export function FieldDialog({
       </label>
       <label className="field">
         {t("field_type_label", "Tipo do campo")}
-        <select value={type} onChange={(event) => setType(event.target.value)}>
+        <select
+          value={type}
+          disabled={typeLocked && existing !== undefined}
+          onChange={(event) => setType(event.target.value)}
+        >
           <option value="" disabled>
             {t("field_type_placeholder", "Selecione um tipo de campo")}
           </option>
@@ -233,7 +241,7 @@ export function FieldDialog({
             <option value="">
               {t("select_environment_placeholder", "Selecione o ambiente...")}
             </option>
-            {environmentChoices.map((e) => (
+            {(targets.data ?? []).map((e) => (
               <option key={e.id} value={e.id}>
                 {e.name}
               </option>

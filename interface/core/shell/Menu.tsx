@@ -1,6 +1,7 @@
 // A "⋯" button with a short list of actions; closes on choice, outside click or Escape.
+import "./menu.css";
 import { useRef, useState } from "react";
-import { useDismiss } from "../../../core/shell/useDismiss";
+import { useDismiss } from "./useDismiss";
 
 export interface MenuAction {
   label: string;

@@ -1,6 +1,6 @@
-// Requests that define an environment's custom fields and their options.
-import { api } from "../../../core/api/client";
-import { bodyOf } from "../../../core/api/request";
+// Requests that define an environment's custom fields, their options and where they show.
+import { api } from "../../api/client";
+import { bodyOf } from "../../api/request";
 
 export interface NewField {
   name: string;
