@@ -1,7 +1,10 @@
 // Custom fields in Chromium against the real service with the demo data: a select field made in
 // the settings panel's dialog, set on a card, shows its option in the option's colour on the
 // card face, in another member's window live and in the card's detail; a file is uploaded to a
-// file field and removed; an empty field leaves the detail while empty fields are hidden.
+// file field and removed; an empty field leaves the detail while empty fields are hidden. The
+// detail's field panel: "Campos visíveis" leaves fields out (kept after a reload), a custom field
+// is hidden on the card and shown again from its menu, a select field's options are edited and a
+// field deleted from the detail, and "Ver mais" shows the rows past the sixth.
 // Screenshots go to build/screenshots.
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
@@ -192,5 +195,183 @@ describe("custom fields", () => {
     await page.getByTestId("field-panel").waitFor();
     await page.getByTestId("field-panel").getByText("Cliente").first().waitFor();
     expect(await row.count()).toBe(0);
+  });
+});
+
+describe("the detail's field panel", () => {
+  const panelOf = (page: Page) => page.getByTestId("field-panel");
+  const row = (page: Page, name: string) =>
+    panelOf(page).locator(`[data-testid^="card-field-"][data-field-name="${name}"]`);
+  const toast = (page: Page, text: string) =>
+    page.locator("[data-sonner-toast]").filter({ hasText: text }).first();
+
+  async function openFirstCard(page: Page): Promise<number> {
+    const first = page.getByTestId("card-face").first();
+    const cardId = Number(await first.getAttribute("data-card-id"));
+    await first.click();
+    await panelOf(page).waitFor();
+    await panelOf(page).locator('[data-testid^="card-field-"]').first().waitFor();
+    return cardId;
+  }
+
+  async function fieldMenu(page: Page, name: string, entry: string) {
+    await row(page, name)
+      .getByRole("button", { name: `Mais opções: ${name}` })
+      .click();
+    await row(page, name).getByRole("menuitem", { name: entry }).click();
+  }
+
+  it('a field switched off in "Campos visíveis" leaves the detail and stays off after a reload', async () => {
+    const page = await signedInBoard(OWNER, "Diretoria");
+    await openFirstCard(page);
+    await panelOf(page).getByTestId("field-phone").waitFor();
+    await row(page, "Valor (R$)").waitFor();
+    await page.getByTestId("visible-fields-button").click();
+    const popover = page.getByTestId("visible-fields");
+    await page.screenshot({ path: join(SHOTS, "fields-visible-popover.png") });
+    for (const name of ["Telefone", "Valor (R$)", "Descrição"]) {
+      const toggle = popover.getByRole("switch", { name });
+      expect(await toggle.getAttribute("aria-checked")).toBe("true");
+      await toggle.click();
+      await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("false");
+    }
+    await panelOf(page).getByTestId("field-phone").waitFor({ state: "detached" });
+    await row(page, "Valor (R$)").waitFor({ state: "detached" });
+    expect(await page.locator(".doc-toolbar").count()).toBe(0);
+
+    // The service kept each choice with the card-face part as it was.
+    const read = await api<{
+      environment: {
+        fields: {
+          native_fields: { key: string; view_option: string }[];
+          custom_fields: { label: string; hide: number; view_option: string }[];
+        };
+      };
+    }>(`/environment/${environment("Diretoria").uuid}/uuid`);
+    const fields = read.body.environment.fields;
+    expect(fields.native_fields.find((f) => f.key === "phone")?.view_option).toBe("CARD");
+    expect(fields.native_fields.find((f) => f.key === "description")?.view_option).toBe("CARD");
+    expect(fields.custom_fields.find((f) => f.label === "Valor (R$)")).toMatchObject({
+      hide: 0,
+      view_option: "ONLY_CARD",
+    });
+
+    await page.reload();
+    await panelOf(page).waitFor();
+    await row(page, "Decidir até").waitFor({ timeout: 15_000 });
+    expect(await panelOf(page).getByTestId("field-phone").count()).toBe(0);
+    expect(await row(page, "Valor (R$)").count()).toBe(0);
+    expect(await page.locator(".doc-toolbar").count()).toBe(0);
+    await page.getByTestId("visible-fields-button").click();
+    const again = page.getByTestId("visible-fields");
+    expect(await again.getByRole("switch", { name: "Telefone" }).getAttribute("aria-checked")).toBe(
+      "false",
+    );
+    // Switched on again, the field comes back at once.
+    await again.getByRole("switch", { name: "Valor (R$)" }).click();
+    await row(page, "Valor (R$)").waitFor();
+  });
+
+  it("hides a custom field on the card face from its menu and shows it again", async () => {
+    const page = await signedInBoard(OWNER, "Campanhas");
+    const cardId = await openFirstCard(page);
+    const onFace = () => face(page, cardId).locator('.face-input[title="Orçamento (R$)"]').count();
+    expect(await onFace()).toBe(1);
+    await row(page, "Orçamento (R$)")
+      .getByRole("button", { name: /Mais opções/ })
+      .click();
+    await page.screenshot({ path: join(SHOTS, "fields-row-menu.png") });
+    await row(page, "Orçamento (R$)").getByRole("menuitem", { name: "Ocultar campo" }).click();
+    // The detail keeps the field, marked as hidden on the card; the face leaves it out.
+    await row(page, "Orçamento (R$)").getByRole("img", { name: "Oculto no card" }).waitFor();
+    await expect.poll(onFace, { timeout: 15_000 }).toBe(0);
+    const budget = async () =>
+      (await inputsOf("Campanhas")).find((input) => input.name === "Orçamento (R$)") as unknown as {
+        hide: number;
+        view_option: string;
+      };
+    expect(await budget()).toMatchObject({ hide: 1, view_option: "ONLY_DETAIL" });
+
+    await fieldMenu(page, "Orçamento (R$)", "Mostrar campo");
+    await row(page, "Orçamento (R$)")
+      .getByRole("img", { name: "Oculto no card" })
+      .waitFor({ state: "detached" });
+    await expect.poll(onFace, { timeout: 15_000 }).toBe(1);
+    expect(await budget()).toMatchObject({ hide: 0, view_option: "ONLY_DETAIL" });
+  });
+
+  it("edits a select field's options and deletes a field from the detail's menus", async () => {
+    const page = await signedInBoard(OWNER, "Campanhas");
+    await openFirstCard(page);
+    await fieldMenu(page, "Canal", "Editar campo");
+    const dialog = page.getByTestId("field-dialog");
+    await dialog.getByRole("heading", { name: "Editar campo" }).waitFor();
+    // The detail changes the name and the options, never the type.
+    expect(await dialog.locator("select").first().isDisabled()).toBe(true);
+    await dialog.locator('input[value="LinkedIn"]').fill("LinkedIn Ads");
+    const rows = dialog.locator(".field-option-row");
+    await rows
+      .filter({ has: page.locator('input[value="E-mail"]') })
+      .getByRole("button")
+      .click();
+    await dialog.getByRole("button", { name: /Adicionar Opção/ }).click();
+    await dialog.getByPlaceholder("Opção 3").fill("TikTok");
+    await page.screenshot({ path: join(SHOTS, "fields-edit-dialog.png") });
+    await dialog.getByRole("button", { name: "Salvar" }).click();
+    await dialog.waitFor({ state: "detached" });
+    for (const text of [
+      "Opção criada com sucesso!",
+      "Opção removida com sucesso!",
+      "Campo alterado com sucesso!",
+    ])
+      await toast(page, text).waitFor();
+    const canal = (await inputsOf("Campanhas")).find((input) => input.name === "Canal");
+    expect(canal?.option_selects.map((o) => [o.content, o.color])).toEqual([
+      ["Instagram", "#db2777"],
+      // A renamed option keeps its colour.
+      ["LinkedIn Ads", "#0284c7"],
+      ["TikTok", expect.stringMatching(/^#[0-9a-f]{6}$/)],
+    ]);
+    // The detail's editor offers the options as they now are.
+    await row(page, "Canal").locator('[data-testid^="field-select-"]').click();
+    const menu = row(page, "Canal").getByRole("menu");
+    await menu.getByRole("menuitem", { name: "TikTok" }).waitFor({ timeout: 15_000 });
+    expect(await menu.getByRole("menuitem", { name: "E-mail" }).count()).toBe(0);
+    // Escape closes the menu, not the card's detail around it.
+    await page.keyboard.press("Escape");
+    await menu.waitFor({ state: "detached" });
+    expect(await panelOf(page).count()).toBe(1);
+
+    await fieldMenu(page, "Peça final", "Deletar");
+    const confirm = page.getByTestId("delete-field-dialog");
+    await confirm
+      .getByText(
+        "Deseja realmente deletar o campo?, se caso houver valor no campo irá ser deletado",
+      )
+      .waitFor();
+    await confirm.getByRole("button", { name: "Excluir" }).click();
+    await toast(page, "Campo excluído com sucesso!").waitFor();
+    await row(page, "Peça final").waitFor({ state: "detached", timeout: 15_000 });
+    expect((await inputsOf("Campanhas")).some((input) => input.name === "Peça final")).toBe(false);
+  });
+
+  it('shows six rows of "Campos personalizados" until "Ver mais" is pressed', async () => {
+    const page = await signedInBoard(OWNER, "Produto");
+    await openFirstCard(page);
+    const section = page.getByTestId("card-fields");
+    const rows = section.locator("dl > .card-field");
+    // E-mail, phone and every custom field of the environment.
+    const total = 2 + (await inputsOf("Produto")).length;
+    expect(total).toBeGreaterThan(6);
+    await expect.poll(() => rows.count()).toBe(6);
+    const more = section.getByTestId("card-fields-more");
+    expect(await more.textContent()).toBe(`Ver mais (+${total - 6})`);
+    await more.click();
+    await expect.poll(() => rows.count()).toBe(total);
+    expect(await more.textContent()).toBe("Ver menos");
+    await panelOf(page).screenshot({ path: join(SHOTS, "fields-panel-expanded.png") });
+    await more.click();
+    await expect.poll(() => rows.count()).toBe(6);
+    await panelOf(page).screenshot({ path: join(SHOTS, "fields-panel.png") });
   });
 });

@@ -7,10 +7,12 @@ import { setLiveClientForTests } from "../live/liveClient";
 import type { Environment } from "../work/types";
 
 const fetchEnvironmentByUuid = vi.fn();
+const saveFieldVisibility = vi.fn();
 const toastError = vi.fn();
 const openDialog = vi.fn();
 vi.mock("./api", () => ({
   fetchEnvironmentByUuid: (uuid: string) => fetchEnvironmentByUuid(uuid),
+  saveFieldVisibility: (...args: unknown[]) => saveFieldVisibility(...args),
 }));
 vi.mock("../shell/toast", () => ({ notify: { error: toastError, success: vi.fn() } }));
 vi.mock("../shell/DialogProvider", () => ({
@@ -154,6 +156,64 @@ describe("the current environment", () => {
     await waitFor(() => expect(where()).toBe("/c/ORG · none"));
     expect(toastError).toHaveBeenCalledWith("no_permission_to_access_environment", {
       id: "no_permission_to_access_environment",
+    });
+  });
+
+  it.each([
+    ["kept when the service takes it", true, "CARD"],
+    ["put back when the service refuses it", false, "BOTH"],
+  ])("a field's visibility changes in the record at once, %s", async (_, accepted, after) => {
+    fetchEnvironmentByUuid.mockResolvedValue(
+      env(1, { fields: { native_fields: [{ key: "due_date", view_option: "BOTH" }] } }),
+    );
+    let answer: (ok: boolean) => void = () => {};
+    saveFieldVisibility.mockImplementation(
+      () =>
+        new Promise((resolve, reject) => {
+          answer = (ok) => (ok ? resolve({}) : reject({ status: 403, message: "Não" }));
+        }),
+    );
+    mount("/c/ORG/e/env-1/k");
+    await waitFor(() => expect(context.environment?.id).toBe(1));
+    const dueDate = () =>
+      (
+        context.environment?.fields as { native_fields: { key: string; view_option: string }[] }
+      ).native_fields.find((entry) => entry.key === "due_date")?.view_option;
+    let done: Promise<unknown> = Promise.resolve();
+    act(() => {
+      done = context.updateFieldVisibility("date", "CARD").catch(() => undefined);
+    });
+    expect(dueDate()).toBe("CARD");
+    expect(saveFieldVisibility).toHaveBeenCalledWith("env-1", "due_date", "CARD");
+    await act(async () => {
+      answer(accepted);
+      await done;
+    });
+    expect(dueDate()).toBe(after);
+  });
+
+  it("follows a custom field hidden on the card elsewhere in the window", async () => {
+    fetchEnvironmentByUuid.mockResolvedValue(
+      env(1, {
+        fields: { custom_fields: [{ key: "input_5", id: 5, hide: 0, view_option: "BOTH" }] },
+      }),
+    );
+    mount("/c/ORG/e/env-1/k");
+    await waitFor(() => expect(context.environment?.id).toBe(1));
+    act(() => {
+      window.dispatchEvent(
+        new CustomEvent("visibility-changed", {
+          detail: {
+            environmentId: 1,
+            key: "input_5",
+            visibility: "DETAIL",
+            flags: { hide: 1, viewOption: "ONLY_DETAIL" },
+          },
+        }),
+      );
+    });
+    expect(context.environment?.fields).toMatchObject({
+      custom_fields: [{ key: "input_5", hide: 1, view_option: "ONLY_DETAIL" }],
     });
   });
 });

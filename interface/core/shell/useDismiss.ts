@@ -1,4 +1,5 @@
-// Closes a pop-up on a press outside its anchor or on Escape, while it is open.
+// Closes a pop-up on a press outside its anchor or on Escape, while it is open. The Escape that
+// closes it is marked handled, so whatever holds the pop-up (a card's detail) stays open.
 import { useEffect, type RefObject } from "react";
 
 export function useDismiss(
@@ -11,6 +12,7 @@ export function useDismiss(
     const onEvent = (event: Event) => {
       if (event instanceof KeyboardEvent && event.key !== "Escape") return;
       if (event instanceof MouseEvent && anchor.current?.contains(event.target as Node)) return;
+      if (event instanceof KeyboardEvent) event.preventDefault();
       setOpen(false);
     };
     document.addEventListener("mousedown", onEvent);

@@ -35,6 +35,7 @@ import { BoardColumn } from "./BoardColumn";
 import { boardCollisions, type DndData } from "./boardDnd";
 import { CardFace, type CardTab } from "./CardFace";
 import type { ColumnHeaderActions } from "./ColumnHeader";
+import { FaceFieldsContext, useFaceFields } from "./faceFields";
 
 const AUTO_SCROLL = {
   acceleration: 12,
@@ -66,6 +67,15 @@ export interface BoardProps {
 }
 
 export function Board(props: BoardProps) {
+  const faceFields = useFaceFields(props.environment);
+  return (
+    <FaceFieldsContext.Provider value={faceFields}>
+      <BoardColumns {...props} />
+    </FaceFieldsContext.Provider>
+  );
+}
+
+function BoardColumns(props: BoardProps) {
   const { environment, columns } = props;
   const openCard = useOpenCard();
   const prefetch = useCardPrefetch();

@@ -1,6 +1,7 @@
 // One card on the board: labels, title, status, description, custom fields, priority, due date,
-// counters and responsible people. It is drawn again only when something it shows changes.
-import { memo, type KeyboardEvent } from "react";
+// counters and responsible people, each of the card's own fields only while the environment puts
+// it on the card face. It is drawn again only when something it shows changes.
+import { memo, useContext, type KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { cardLabels, cardStatus, cardTitle } from "../../../core/work/cards";
 import { chipColour } from "../../../core/work/colours";
@@ -15,6 +16,7 @@ import {
   type FacePerson,
 } from "./cardFaceModel";
 import { CardFaceMenu } from "./CardFaceMenu";
+import { FaceFieldsContext } from "./faceFields";
 import { ResponsiblePicker } from "../../../core/work/components/ResponsiblePicker";
 import { readId } from "../../../core/work/values";
 
@@ -49,6 +51,7 @@ function Person({ person }: { person: FacePerson }) {
 
 function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFaceProps) {
   const { t } = useTranslation();
+  const shows = useContext(FaceFieldsContext);
   const card = item.card ?? { id: item.card_id };
   const status = cardStatus(card);
   const title = cardTitle(card) ?? t("untitled_task");
@@ -103,7 +106,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
         if (event.key === "Enter") open();
       }}
     >
-      {labels.length > 0 && (
+      {shows.labels && labels.length > 0 && (
         <div className="face-labels">
           {labels.map((label) => (
             <span
@@ -125,7 +128,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
         <h3 className="face-title">{title}</h3>
         {!overlay && !temporary && <CardFaceMenu item={item} onOpen={onOpen} />}
       </div>
-      {description !== "" && <p className="face-description">{description}</p>}
+      {shows.description && description !== "" && <p className="face-description">{description}</p>}
       {inputs.length > 0 && (
         <div className="face-inputs">
           {inputs.map((input) => (
@@ -141,13 +144,13 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
         </div>
       )}
       <div className="face-footer">
-        {priority ? (
+        {shows.priority && priority ? (
           <span className="face-priority" style={{ color: priority.colour }}>
             <span className="dot" style={{ background: priority.colour }} />
             {t(priority.labelKey)}
           </span>
         ) : null}
-        {due && (
+        {shows.dueDate && due && (
           <span className={`face-due ${due.tone}`}>
             <span aria-hidden>📅</span>
             {due.labelKey ? t(due.labelKey) : due.text}
@@ -160,28 +163,30 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           {counter("notes", "📝", counters.notes, t("notes_text", "Notas"))}
           {counter("inputs", "📎", counters.files, "Anexos")}
         </span>
-        <ResponsiblePicker card={actionCard} disabled={overlay || temporary}>
-          {people.length > 0 ? (
-            <span className="face-people">
-              {people.slice(0, MAX_PEOPLE).map((person) => (
-                <Person key={person.id} person={person} />
-              ))}
-              {people.length > MAX_PEOPLE && (
-                <span
-                  className="face-person more"
-                  title={people
-                    .slice(MAX_PEOPLE)
-                    .map((person) => person.name)
-                    .join(", ")}
-                >
-                  +{people.length - MAX_PEOPLE}
-                </span>
-              )}
-            </span>
-          ) : (
-            !overlay && !temporary && <span className="responsible-add">+</span>
-          )}
-        </ResponsiblePicker>
+        {shows.responsibles && (
+          <ResponsiblePicker card={actionCard} disabled={overlay || temporary}>
+            {people.length > 0 ? (
+              <span className="face-people">
+                {people.slice(0, MAX_PEOPLE).map((person) => (
+                  <Person key={person.id} person={person} />
+                ))}
+                {people.length > MAX_PEOPLE && (
+                  <span
+                    className="face-person more"
+                    title={people
+                      .slice(MAX_PEOPLE)
+                      .map((person) => person.name)
+                      .join(", ")}
+                  >
+                    +{people.length - MAX_PEOPLE}
+                  </span>
+                )}
+              </span>
+            ) : (
+              !overlay && !temporary && <span className="responsible-add">+</span>
+            )}
+          </ResponsiblePicker>
+        )}
       </div>
     </article>
   );

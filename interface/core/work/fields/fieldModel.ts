@@ -427,6 +427,10 @@ export function shownInDetail(visibility: NativeVisibility): boolean {
   return visibility === "BOTH" || visibility === "DETAIL";
 }
 
+export function shownOnCard(visibility: NativeVisibility): boolean {
+  return visibility === "BOTH" || visibility === "CARD";
+}
+
 /** What the detail's switch sends: the detail part turned over, the card-face part kept. */
 export function nextDetailVisibility(visibility: NativeVisibility): NativeVisibility {
   switch (visibility) {
