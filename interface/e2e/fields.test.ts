@@ -355,6 +355,25 @@ describe("the detail's field panel", () => {
     expect((await inputsOf("Campanhas")).some((input) => input.name === "Peça final")).toBe(false);
   });
 
+  it("faces and the open detail follow a visibility chosen in the settings at once", async () => {
+    const page = await signedInBoard(OWNER, "Suporte ao Cliente");
+    const dueBadges = () => page.locator('[data-testid="card-face"] .face-due').count();
+    expect(await dueBadges()).toBeGreaterThan(0);
+    await page.getByTestId("personalize-button").click();
+    const section = page.getByTestId("fields-section");
+    await section.getByLabel("Visibilidade: Data de entrega").selectOption("DETAIL");
+    await expect.poll(dueBadges).toBe(0);
+    await section.getByLabel("Visibilidade: Etiquetas").selectOption("CARD");
+    await page.reload();
+    await page.getByTestId("board-column").first().waitFor();
+    expect(await dueBadges()).toBe(0);
+    expect(await page.locator('[data-testid="card-face"] .face-labels').count()).toBeGreaterThan(0);
+    // The detail shows the due date ("Exibir apenas em detalhes") and leaves the labels out.
+    await openFirstCard(page);
+    await panelOf(page).getByTestId("field-due-date").waitFor();
+    expect(await panelOf(page).getByTestId("field-labels").count()).toBe(0);
+  });
+
   it('shows six rows of "Campos personalizados" until "Ver mais" is pressed', async () => {
     const page = await signedInBoard(OWNER, "Produto");
     await openFirstCard(page);
