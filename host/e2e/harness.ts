@@ -243,6 +243,12 @@ export class HostDriver {
     await this.call("DELETE", `/session/${this.session}/actions`);
   }
 
+  /** The window's page as PNG bytes. */
+  async screenshot(): Promise<Buffer> {
+    const value = await this.call("GET", `/session/${this.session}/screenshot`);
+    return Buffer.from(String(value), "base64");
+  }
+
   navigate(url: string): Promise<Json> {
     return this.call("POST", `/session/${this.session}/url`, { url });
   }
