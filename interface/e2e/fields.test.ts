@@ -172,6 +172,8 @@ describe("custom fields", () => {
     const first = page.getByTestId("card-face").first();
     await first.click();
     const row = page.locator('[data-testid^="card-field-"][data-field-name="Anexos do cliente"]');
+    // Past the sixth row of "Campos personalizados".
+    await page.getByTestId("card-fields-more").click();
     await row.waitFor({ timeout: 15_000 });
     await row.locator('input[type="file"]').setInputFiles({
       name: "contrato.pdf",
@@ -194,6 +196,8 @@ describe("custom fields", () => {
     await page.reload();
     await page.getByTestId("field-panel").waitFor();
     await page.getByTestId("field-panel").getByText("Cliente").first().waitFor();
+    const more = page.getByTestId("card-fields-more");
+    if ((await more.count()) > 0) await more.click();
     expect(await row.count()).toBe(0);
   });
 });
