@@ -70,7 +70,7 @@ class CardPeopleFixture : public ApplicationFixture {
 
   Reply multipart(const std::string& who, const std::string& target,
                   const std::vector<std::pair<std::string, std::string>>& fields,
-                  const std::vector<FilePart>& files = {}) {
+                  const std::vector<FilePart>& files = {}, Headers headers = {}) {
     const std::string boundary = "vornCommentBoundary1234";
     std::string body;
     for (const auto& [name, value] : fields) {
@@ -90,6 +90,7 @@ class CardPeopleFixture : public ApplicationFixture {
     r.body = std::move(body);
     r.headers = {{"content-type", "multipart/form-data; boundary=" + boundary}};
     if (!tokens[who].empty()) r.headers.emplace_back("authorization", "Bearer " + tokens[who]);
+    for (auto& h : headers) r.headers.push_back(std::move(h));
     http::Response raw = app->handle(r);
     return {raw.status, json::parse(raw.body, nullptr, false), raw};
   }

@@ -57,9 +57,31 @@ json breadcrumb_of(store::Connection& db, const CardAccess& a) {
   return trail;
 }
 
+// The caller's right on the card, so the detail can show its fields read-only before anyone tries
+// a change: the best right among the environments of the card's placements that the caller sees
+// (the organisation's owner and managers hold every right there; a private card is its owner's
+// alone), and the environment that gives it. Changes are still checked one by one
+// (CardAccess::may_change), with the same rule.
+json permission_of(const CardAccess& a) {
+  if (a.private_owner || a.environments.empty()) {
+    const auto right =
+        a.private_owner ? store::EnvironmentRole::kOwner : store::EnvironmentRole::kView;
+    return {{"role_environment", store::environment_role_name(right)}, {"environment_id", nullptr}};
+  }
+  const auto right_in = [](const EnvironmentAccess& e) {
+    return e.organisation_admin() ? store::EnvironmentRole::kOwner : e.right();
+  };
+  const EnvironmentAccess* best = &a.environments.front();
+  for (const auto& e : a.environments)
+    if (right_in(e) > right_in(*best)) best = &e;
+  return {{"role_environment", store::environment_role_name(right_in(*best))},
+          {"environment_id", best->environment.id}};
+}
+
 // GET /card/v2/{uuid}: `card` (the whole record; its placements as `card_pivots`, those the
-// caller sees as `card_pivots_filtered`), `breadcrumb`, and from the custom fields
-// `environment_inputs`, `content_inputs` and `files` (api/inputs).
+// caller sees as `card_pivots_filtered`), `breadcrumb`, `permission` (the caller's right on the
+// card: `role_environment`, `environment_id`), and from the custom fields `environment_inputs`,
+// `content_inputs` and `files` (api/inputs).
 http::Response detail(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
@@ -72,7 +94,8 @@ http::Response detail(ServiceContext& ctx, http::Request& request) {
     if (visible.contains(placement.value("environment_id", std::int64_t{0})))
       filtered.push_back(placement);
   card["card_pivots_filtered"] = filtered;
-  json reply = {{"card", card}, {"breadcrumb", breadcrumb_of(*db, a)}};
+  json reply = {
+      {"card", card}, {"breadcrumb", breadcrumb_of(*db, a)}, {"permission", permission_of(a)}};
   add_card_fields(*db, a, reply);
   return http::Response::json(reply);
 }

@@ -6,6 +6,7 @@
 
 #include "app/application_fixture.hpp"
 #include "push/recording_subscriber.hpp"
+#include "store/cards.hpp"
 #include "store/environments.hpp"
 #include "store/organisations.hpp"
 
@@ -136,6 +137,65 @@ TEST_F(CardDetailTest, DetailCarriesTheWholeCardItsFieldsAndItsTrail) {
   EXPECT_EQ(as("outsider", "GET", "/api/card/v2/" + uuid).status, 404);
   EXPECT_EQ(as("owner", "GET", "/api/card/v2/00000000-0000-0000-0000-000000000000").status, 404);
   EXPECT_EQ(as("owner", "GET", "/api/card/v2/not-a-card").status, 404);
+}
+
+TEST_F(CardDetailTest, DetailTellsTheCallersRightOnTheCardAsTheWritesApplyIt) {
+  const json card = make_card("Com direitos");
+  const std::string path = "/api/card/v2/" + card["uuid"].get<std::string>();
+  tokens["manager"] = sign_in("gerente@vorn.local");
+  struct Case {
+    std::string who;
+    int status;
+    const char* right;  // the detail's `permission.role_environment`
+    int rename;         // what a rename by the same caller answers
+  };
+  // The manager was never added to "Alvo": the organisation's heads hold every right.
+  for (const Case& c : {Case{"owner", 200, "owner", 200}, Case{"manager", 200, "owner", 200},
+                        Case{"editor", 200, "edit", 200}, Case{"viewer", 200, "view", 403},
+                        Case{"stranger", 404, "", 404}, Case{"outsider", 404, "", 404}}) {
+    SCOPED_TRACE(c.who);
+    const Reply r = as(c.who, "GET", path);
+    ASSERT_EQ(r.status, c.status) << r.raw.body;
+    if (c.status == 200) {
+      EXPECT_EQ(r.body["permission"]["role_environment"], c.right);
+      EXPECT_EQ(r.body["permission"]["environment_id"], target["id"]);
+    }
+    EXPECT_EQ(
+        as(c.who, "PUT", "/api/card/" + card["id"].dump(), {{"title", "Por " + c.who}}).status,
+        c.rename);
+  }
+
+  // Placed also where the viewer may edit: the better right counts, from that environment.
+  const Reply other =
+      as("owner", "POST", "/api/environment",
+         {{"name", "Outro"}, {"enterprise_id", demo_id}, {"permission", "private"}});
+  ASSERT_EQ(other.status, 201);
+  const Reply col = as("owner", "POST", "/api/pipeline",
+                       {{"name", "Fila"}, {"environment_id", other.body["environment"]["id"]}});
+  ASSERT_EQ(col.status, 201);
+  {
+    auto db = app->database().acquire();
+    store::EnvironmentRepository(*db).set_member(
+        other.body["environment"]["id"], user_ids[tokens["viewer"]], store::EnvironmentRole::kEdit);
+    store::CardRepository(*db).place(card["id"], other.body["environment"]["id"],
+                                     col.body["pipeline"]["id"], 0, target["id"]);
+  }
+  const Reply both = as("viewer", "GET", path);
+  ASSERT_EQ(both.status, 200);
+  EXPECT_EQ(both.body["permission"]["role_environment"], "edit");
+  EXPECT_EQ(both.body["permission"]["environment_id"], other.body["environment"]["id"]);
+  EXPECT_EQ(as("viewer", "PUT", "/api/card/" + card["id"].dump(), {{"title", "Pelo outro"}}).status,
+            200);
+
+  // A private card: its owner's, in no environment.
+  const Reply mine = as("editor", "POST", "/api/card/create-private-card",
+                        {{"title", "Só minha"}, {"enterprise_id", demo_id}});
+  ASSERT_EQ(mine.status, 201) << mine.raw.body;
+  const Reply own =
+      as("editor", "GET", "/api/card/v2/" + mine.body["card"]["uuid"].get<std::string>());
+  ASSERT_EQ(own.status, 200);
+  EXPECT_EQ(own.body["permission"]["role_environment"], "owner");
+  EXPECT_TRUE(own.body["permission"]["environment_id"].is_null());
 }
 
 TEST_F(CardDetailTest, HistoryIsNewestFirstWithWhatItsWordingNeeds) {

@@ -70,8 +70,9 @@ http::Response store_file(ServiceContext& ctx, http::Request& request) {
     errors.add("file", t(texts::kFileRequired));
     errors.throw_if_any();
   }
-  check_upload(*file, t);
+  // Whether the caller may put a file there is settled before anything about the file itself.
   const UploadOwner owner = owner_of(*db, user, request, fields, t);
+  check_upload(*file, t);
   PendingUploads uploads(ctx);
   store::Transaction tx(*db);
   const store::UploadFile stored = uploads.store(*db, *file, owner);
