@@ -1,7 +1,9 @@
 // The card detail in Chromium against the real service with the demo data: opening a card from
 // the board and by its address, renaming it and editing its description (both kept after a
-// reload), the checklist, a label made from the picker, and a second member's open detail
-// following the changes live. Screenshots of the side panel, the modal and the full page.
+// reload), files pasted and dropped into the description, the checklist, a label made from the
+// picker, a second member's open detail following the changes live, and a member who may only
+// view the card's environment seeing it read-only. Screenshots of the side panel, the modal, the
+// full page, the description with its files and the read-only detail.
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
@@ -11,6 +13,7 @@ import { openPage, pt } from "./support";
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
 const MANAGER = "gerente@vorn.local";
+const MEMBER = "membro@vorn.local";
 
 interface Named {
   id: number;
@@ -137,6 +140,193 @@ describe("card detail", () => {
     expect(stored[0].type).toBe("p");
     await page.reload();
     await page.getByText("Primeira linha do briefing").waitFor();
+  });
+
+  it("takes pictures and files pasted or dropped into the description, kept after a reload", async () => {
+    const card = await createCard("Com arquivos");
+    const page = await signedIn();
+    await page.goto(`${boardPath()}?task_id=${card.uuid}`);
+    const editor = page.getByTestId("description-editor");
+    await editor.click();
+    await page.keyboard.type("Quadro da reunião:");
+
+    // A picture pasted from the clipboard (drawn here, as a screenshot tool would hand it over).
+    await editor.evaluate(async (target) => {
+      const canvas = document.createElement("canvas");
+      canvas.width = 360;
+      canvas.height = 200;
+      const g = canvas.getContext("2d")!;
+      g.fillStyle = "#f6f4f9";
+      g.fillRect(0, 0, 360, 200);
+      g.fillStyle = "#5a1980";
+      g.fillRect(0, 0, 360, 40);
+      g.fillStyle = "#f59e0b";
+      g.fillRect(30, 70, 140, 90);
+      g.fillStyle = "#22c55e";
+      g.fillRect(190, 70, 140, 90);
+      const blob = await new Promise<Blob>((done) => canvas.toBlob((b) => done(b!), "image/png"));
+      const data = new DataTransfer();
+      data.items.add(new File([blob], "quadro.png", { type: "image/png" }));
+      target.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+    });
+    const image = page.getByTestId("description-image");
+    await image.waitFor();
+    await expect.poll(() => image.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(360);
+
+    // Two files dropped on the text at once: both go in, in their order, as named downloads.
+    const box = (await page.getByText("Quadro da reunião:").boundingBox())!;
+    await editor.evaluate(
+      (target, at) => {
+        const data = new DataTransfer();
+        data.items.add(new File(["%PDF-1.4\n"], "ata.pdf", { type: "application/pdf" }));
+        data.items.add(new File(["nome;prazo\n"], "prazos.csv", { type: "text/csv" }));
+        target.dispatchEvent(
+          new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true, ...at }),
+        );
+      },
+      { clientX: box.x + box.width + 20, clientY: box.y + box.height / 2 },
+    );
+    const files = page.getByTestId("description-file");
+    await expect
+      .poll(() => files.allInnerTexts())
+      .toEqual([expect.stringContaining("ata.pdf"), expect.stringContaining("prazos.csv")]);
+
+    type Node = { type?: string; name?: string; url?: string; children?: Node[] };
+    const stored = async () => JSON.parse((await cardOf(card.uuid)).content || "[]") as Node[];
+    await expect
+      .poll(async () => (await stored()).map((node) => node.name ?? node.type))
+      .toEqual(["p", "ata.pdf", "prazos.csv", "quadro.png", "p"]);
+    for (const node of (await stored()).filter((n) => n.url)) {
+      expect(node.url).toMatch(/\/api\/annotation\/files\/[A-Za-z0-9.]+$/);
+      expect(node.children).toEqual([{ text: "" }]);
+    }
+
+    // A refused file is told with the service's reason and leaves the body as it was.
+    const before = (await cardOf(card.uuid)).content;
+    await editor.evaluate((target) => {
+      const data = new DataTransfer();
+      data.items.add(new File(["MZ"], "instalador.exe", { type: "application/octet-stream" }));
+      target.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+    });
+    await page.getByText("Ocorreu um erro ao enviar o arquivo.").waitFor();
+    await page.getByText("Este tipo de arquivo não é aceito: instalador.exe.").waitFor();
+    await expect.poll(() => page.getByTestId("description-uploads").count()).toBe(0);
+    expect((await cardOf(card.uuid)).content).toBe(before);
+
+    // Pasting text is still the editor's own.
+    await editor.evaluate((target) => {
+      const data = new DataTransfer();
+      data.setData("text/plain", " e o texto colado");
+      target.dispatchEvent(
+        new ClipboardEvent("paste", { clipboardData: data, bubbles: true, cancelable: true }),
+      );
+    });
+    await expect.poll(async () => (await cardOf(card.uuid)).content).toContain("e o texto colado");
+
+    await page.reload();
+    await image.waitFor();
+    await expect.poll(() => image.evaluate((img: HTMLImageElement) => img.naturalWidth)).toBe(360);
+    await expect.poll(() => files.count()).toBe(2);
+    await page.getByTestId("description").scrollIntoViewIfNeeded();
+    await page.screenshot({ path: "/tmp/vorn-card-detail-description-files.png" });
+    // The file comes down under its own name.
+    const [download] = await Promise.all([page.waitForEvent("download"), files.first().click()]);
+    expect(download.suggestedFilename()).toBe("ata.pdf");
+  });
+
+  it("a member who may only view the card's environment sees it read-only, wherever it opens", async () => {
+    // An environment of its own where the member only views; the member edits in Produto.
+    const member = await signInByApi(service, MEMBER, PASSWORD);
+    const made = await api<{ environment: Named }>("/environment", {
+      method: "POST",
+      body: { name: "Jurídico", enterprise_id: demo.id, permission: "private" },
+    });
+    expect(made.status).toBe(201);
+    const shown = made.body.environment;
+    const column = await api<{ pipeline: { id: number } }>("/pipeline", {
+      method: "POST",
+      body: { name: "A fazer", environment_id: shown.id },
+    });
+    const grant = await api("/permission-environment", {
+      method: "POST",
+      body: { environment_id: shown.id, user_id: member.id, permission: "view" },
+    });
+    expect(grant.status).toBeLessThan(300);
+    const created = await api<{ card: { card: CardRecord } }>("/card", {
+      method: "POST",
+      body: {
+        title: "Contrato de locação",
+        pipeline_id: column.body.pipeline.id,
+        environment_id: shown.id,
+      },
+    });
+    const card = created.body.card.card;
+    await api("/card/content", {
+      method: "PUT",
+      body: {
+        card_id: card.id,
+        content: JSON.stringify([{ type: "p", children: [{ text: "Cláusulas revisadas." }] }]),
+      },
+    });
+    await api("/card", {
+      method: "POST",
+      body: { title: "Ler o anexo", parent_card_id: card.id, checklist: 1 },
+    });
+
+    const page = await signedIn(MEMBER);
+    const writes: string[] = [];
+    page.on("request", (request) => {
+      if (
+        request.method() !== "GET" &&
+        /\/api\/(card|label-card|responsablecard|annotation|note)\b/.test(request.url())
+      )
+        writes.push(`${request.method()} ${request.url()}`);
+    });
+    // By its address while Produto, where the member edits, is the open environment.
+    await page.goto(`${boardPath()}?task_id=${card.uuid}`);
+    const title = page.getByTestId("detail-title");
+    await expect.poll(() => title.inputValue()).toBe("Contrato de locação");
+    await page.getByTestId("detail-read-only").waitFor();
+    expect(await title.getAttribute("readonly")).not.toBeNull();
+    const editor = page.getByTestId("description-editor");
+    await page.getByText("Cláusulas revisadas.").waitFor();
+    expect(await editor.getAttribute("contenteditable")).toBe("false");
+    expect(await page.locator(".doc-toolbar").count()).toBe(0);
+    expect(await page.getByTestId("labels-picker").count()).toBe(0);
+    // Trying anyway changes nothing and sends nothing.
+    await title.click();
+    await page.keyboard.type(" editado");
+    await page.keyboard.press("Enter");
+    await editor.click();
+    await page.keyboard.type("texto novo");
+    await page
+      .getByTestId("description")
+      .screenshot({ path: "/tmp/vorn-card-detail-read-only-description.png" });
+    await page.screenshot({ path: "/tmp/vorn-card-detail-read-only.png" });
+    await page.getByTestId("tab-checklists").click();
+    await page.getByTestId("checklist-item").first().waitFor();
+    expect(await page.getByTestId("checklist-new").count()).toBe(0);
+    expect(
+      await page.getByTestId("checklist-title").first().getAttribute("readonly"),
+    ).not.toBeNull();
+    await page.waitForTimeout(800);
+    expect(writes).toEqual([]);
+    expect(await title.inputValue()).toBe("Contrato de locação");
+    const after = await cardOf(card.uuid);
+    expect(after.title).toBe("Contrato de locação");
+    expect(after.content).toContain("Cláusulas revisadas.");
+    expect(after.content).not.toContain("texto novo");
+
+    // The service refuses by itself too.
+    const refused = await callApi(service, `/card/${card.id}`, member.token, {
+      method: "PUT",
+      body: { title: "Forçado" },
+    });
+    expect(refused.status).toBe(403);
   });
 
   it("adds a checklist item and completes it", async () => {

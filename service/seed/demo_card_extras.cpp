@@ -1,5 +1,6 @@
 #include "seed/demo_card_extras.hpp"
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "core/log.hpp"
+#include "seed/demo_description_files.hpp"
+#include "store/cards.hpp"
 #include "store/comments.hpp"
 #include "store/history.hpp"
 #include "store/notes.hpp"
@@ -82,6 +85,44 @@ void attach(store::Connection& db, store::UploadStore& files, std::int64_t comme
                    kind, record.size, record.id});
 }
 
+// Stores a file of the card's description as the editors' upload does; answers its address.
+std::string store_for_card(store::Connection& db, store::UploadStore& files,
+                           const DemoPeople& people, std::int64_t card_id, std::string_view name,
+                           std::string_view type, std::string_view data) {
+  const store::StoredFile f = files.save(name, type, data);
+  store::UploadFileRepository(db).add({0, f.stored_name, f.original_name, f.content_type,
+                                       static_cast<std::int64_t>(f.size), people.enterprise_id,
+                                       people.owner.id, card_id, std::nullopt, 0});
+  return "/api/annotation/files/" + f.stored_name;
+}
+
+// The card's body ends with the mock-up shown in place and the requirements as a download.
+void add_description_files(store::Connection& db, store::UploadStore& files,
+                           const DemoPeople& people, std::int64_t card_id) {
+  store::CardRepository cards(db);
+  auto card = cards.by_id(card_id);
+  if (!card) return;
+  nlohmann::json body = nlohmann::json::parse(card->content, nullptr, false);
+  if (!body.is_array()) body = nlohmann::json::array();
+  const auto picture = store_for_card(db, files, people, card_id, "tela-cadastro.png", "image/png",
+                                      demo_files::kSignUpMockup);
+  const auto requirements = store_for_card(db, files, people, card_id, "requisitos-cadastro.pdf",
+                                           "application/pdf", demo_files::kRequirementsPdf);
+  const nlohmann::json empty_text = nlohmann::json::array({{{"text", ""}}});
+  body.push_back({{"type", "p"},
+                  {"children", {{{"text", "Protótipo da tela de cadastro e os requisitos:"}}}}});
+  body.push_back(
+      {{"type", "img"}, {"url", picture}, {"name", "tela-cadastro.png"}, {"children", empty_text}});
+  body.push_back({{"type", "file"},
+                  {"url", requirements},
+                  {"name", "requisitos-cadastro.pdf"},
+                  {"size", demo_files::kRequirementsPdf.size()},
+                  {"children", empty_text}});
+  body.push_back({{"type", "p"}, {"children", empty_text}});
+  card->content = body.dump();
+  cards.save(*card);
+}
+
 }  // namespace
 
 void seed_demo_card_extras(store::Connection& db, const DemoPeople& people,
@@ -135,7 +176,11 @@ void seed_demo_card_extras(store::Connection& db, const DemoPeople& people,
                     .field = "note",
                     .new_value = note.title});
   }
-  log::info("seed: comments with attachments and card notes on card " + std::to_string(card_id));
+  add_description_files(db, files, people, card_id);
+  log::info(
+      "seed: comments with attachments, card notes and a description with a picture and a "
+      "file on card " +
+      std::to_string(card_id));
 }
 
 }  // namespace vorn::seed

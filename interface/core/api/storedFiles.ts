@@ -33,26 +33,40 @@ export async function fetchStoredFile(url: string, signal?: AbortSignal): Promis
   }
 }
 
-/** A local address showing the stored file while the caller is mounted (null until loaded). */
-export function useStoredFileUrl(url: string | null | undefined): string | null {
-  const [local, setLocal] = useState<string | null>(null);
+export interface StoredFileView {
+  /** A local address of the file while the caller is mounted; null until it has arrived. */
+  src: string | null;
+  /** The service would not give it (gone, or not the caller's organisation's). */
+  failed: boolean;
+}
+
+/** A stored file shown from a local address, with whether it could be fetched at all. */
+export function useStoredFile(url: string | null | undefined): StoredFileView {
+  const [view, setView] = useState<StoredFileView>({ src: null, failed: false });
   useEffect(() => {
-    setLocal(null);
+    setView({ src: null, failed: false });
     if (!url || storedFilePath(url) === null) return undefined;
     const controller = new AbortController();
     let made: string | null = null;
     fetchStoredFile(url, controller.signal)
       .then((blob) => {
         made = URL.createObjectURL(blob);
-        setLocal(made);
+        setView({ src: made, failed: false });
       })
-      .catch(() => {});
+      .catch(() => {
+        if (!controller.signal.aborted) setView({ src: null, failed: true });
+      });
     return () => {
       controller.abort();
       if (made) URL.revokeObjectURL(made);
     };
   }, [url]);
-  return local;
+  return view;
+}
+
+/** A local address showing the stored file while the caller is mounted (null until loaded). */
+export function useStoredFileUrl(url: string | null | undefined): string | null {
+  return useStoredFile(url).src;
 }
 
 /** Fetches a stored file and hands it to the browser as a download named `name`. */

@@ -72,4 +72,24 @@ describe("cancelling an upload", () => {
     expect(failure).toMatchObject({ status: 500, message: "Network Error" });
     expect(toastError).toHaveBeenCalledTimes(1);
   });
+
+  it.each([
+    ["a refusal the service explains", 413, "O arquivo grande.bin passa do limite de 50 MB."],
+    ["a rejected type", 422, "Este tipo de arquivo não é aceito: setup.exe."],
+    ["a failure to reach the service", undefined, undefined],
+  ])("%s is told with its reason only when the service gave one", async (_, status, message) => {
+    const failure =
+      status === undefined
+        ? new Error("Network Error")
+        : Object.assign(new Error("Request failed"), {
+            isAxiosError: true,
+            response: { status, data: { message } },
+          });
+    post.mockRejectedValue(failure);
+    await editorUpload(createUploader()).catch(() => undefined);
+    expect(toastError).toHaveBeenCalledWith(
+      "Ocorreu um erro ao enviar o arquivo.",
+      message === undefined ? undefined : { description: message },
+    );
+  });
 });

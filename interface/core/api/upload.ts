@@ -5,7 +5,7 @@ import type { AxiosProgressEvent } from "axios";
 import { fileKeys } from "../query/keys";
 import { notify } from "../shell/toast";
 import { api } from "./client";
-import { toServiceError } from "./errors";
+import { isServiceError, toServiceError } from "./errors";
 
 export interface UploadRequest {
   path: string;
@@ -121,8 +121,12 @@ export async function uploadEditorFile(
     void queryClient.invalidateQueries({ queryKey: fileKeys.list(request.userId) });
     return reply.file;
   } catch (failure) {
-    // Cancelling or picking another file is the user's choice, not a failure to report.
-    if (!isUploadCancelled(failure)) notify.error(UPLOAD_FAILED_MESSAGE);
+    // Cancelling or picking another file is the user's choice, not a failure to report. A
+    // refusal the service explains (too large, a refused type) carries its reason.
+    if (!isUploadCancelled(failure)) {
+      const refused = isServiceError(failure) && failure.status >= 400 && failure.status < 500;
+      notify.error(UPLOAD_FAILED_MESSAGE, refused ? { description: failure.message } : undefined);
+    }
     throw failure;
   }
 }

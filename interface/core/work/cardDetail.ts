@@ -9,9 +9,16 @@ import { field, isRecord } from "./values";
 
 export const CARD_DETAIL_STALE_MS = 5 * 60_000;
 
+/** The caller's right on the card, as the service checks the card's changes. */
+export interface CardPermission {
+  role_environment?: unknown;
+  environment_id?: number | null;
+}
+
 export interface CardDetail {
   card: Card;
   environment_inputs: unknown[];
+  permission?: CardPermission;
   [field: string]: unknown;
 }
 

@@ -6,7 +6,6 @@ import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { formatDistanceToNow } from "date-fns";
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { dateLocale, toDate } from "../../../core/i18n/dates";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import {
@@ -20,7 +19,6 @@ import { useDialog } from "../../../core/shell/DialogProvider";
 import { notify } from "../../../core/shell/toast";
 import { findBoardItem } from "../../../core/work/boardCache";
 import { boardEntries, patchBoardCaches } from "../../../core/work/boardCacheStore";
-import { hasMinPermission } from "../../../core/work/rights";
 import { field, readNumber } from "../../../core/work/values";
 import { cardDetailFeatureKeys } from "../api/keys";
 import { fetchMentionable } from "../api/requests";
@@ -99,15 +97,17 @@ function relativeTime(value: string | null | undefined): string {
 export function CardComments({
   card,
   newestFirst = false,
+  canComment,
 }: {
   card: CommentsCard;
   newestFirst?: boolean;
+  /** Whether the user may write comments on the card (the detail knows their right). */
+  canComment: boolean;
 }) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
-  const { user, role } = useAuth();
+  const { user } = useAuth();
   const { enterprise } = useEnterpriseContext();
-  const { environment } = useEnvironmentContext();
   const { openDialog, closeDialog } = useDialog();
   const userId = user?.id ?? 0;
   const enterpriseId = readNumber(card.enterprise_id) ?? enterprise?.id ?? 0;
@@ -131,10 +131,6 @@ export function CardComments({
     [mentionable.data],
   );
   const names = useMemo(() => users.map((u) => u.name), [users]);
-  const canComment =
-    environment && environmentId !== null && environment.id === environmentId
-      ? hasMinPermission(environment, "comment", role)
-      : true;
 
   const [draft, setDraft] = useState<ComposerValue>(EMPTY_COMPOSER);
   const [sending, setSending] = useState(false);

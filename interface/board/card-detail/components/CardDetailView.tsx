@@ -5,15 +5,13 @@ import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useOpenCard, type CardTabSlug } from "../../../core/work/openCard/OpenCardProvider";
-import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
-import { useAuth } from "../../../core/session/AuthProvider";
 import { nativeFieldVisibility, shownInDetail } from "../../../core/work/fields/fieldModel";
 import { useFieldEnvironment } from "../../../core/work/fields/useFieldEnvironment";
 import { ShownCardTitleProvider } from "../../../core/work/openCard/shownCard";
-import { hasMinPermission } from "../../../core/work/rights";
 import { useCardDetail, useCardHistory, useCardLive } from "../hooks/useCardDetail";
 import type { DetailCard } from "../api/types";
 import { DescriptionEditor } from "./DescriptionEditor";
+import { LockIcon } from "./DetailIcons";
 import { placementOf } from "./detailFieldLists";
 import { ChecklistTab } from "./ChecklistTab";
 import { DetailHeader } from "./DetailHeader";
@@ -29,7 +27,7 @@ const TABS: readonly { slug: CardTabSlug; labelKey: string; count?: keyof Detail
   { slug: "notes", labelKey: "notes_user", count: "notes_count" },
 ];
 
-function ActivityPanel({ card }: { card: DetailCard }) {
+function ActivityPanel({ card, canComment }: { card: DetailCard; canComment: boolean }) {
   const { t } = useTranslation();
   const [panel, setPanel] = useState<"comments" | "history">("comments");
   const [newestFirst, setNewestFirst] = useState(false);
@@ -67,7 +65,7 @@ function ActivityPanel({ card }: { card: DetailCard }) {
         </select>
       </div>
       {panel === "comments" ? (
-        <CommentsTab card={card} newestFirst={newestFirst} />
+        <CommentsTab card={card} newestFirst={newestFirst} canComment={canComment} />
       ) : (
         <HistoryList
           entries={history.data ?? []}
@@ -82,10 +80,8 @@ function ActivityPanel({ card }: { card: DetailCard }) {
 export function CardDetailView({ uuid }: { uuid: string }) {
   const { t } = useTranslation();
   const { enterprise } = useEnterpriseContext();
-  const { environment } = useEnvironmentContext();
-  const { role } = useAuth();
   const openCard = useOpenCard();
-  const { query, card, trail, environmentId } = useCardDetail(uuid);
+  const { query, card, trail, environmentId, rights } = useCardDetail(uuid);
   useCardLive(enterprise?.id ?? null, environmentId, card);
   // The description is one of the fields "Campos visíveis" can leave out of the detail.
   const fieldEnvironment = useFieldEnvironment(
@@ -110,18 +106,18 @@ export function CardDetailView({ uuid }: { uuid: string }) {
       </div>
     );
   }
-  // The open environment's right decides; a card shown elsewhere is editable unless the service
-  // refuses (and the change is then put back).
-  const canEdit =
-    environment && environment.id === environmentId
-      ? hasMinPermission(environment, "edit", role)
-      : true;
+  const { canEdit, canComment } = rights;
   const tab = openCard.tab;
 
   return (
     <ShownCardTitleProvider value={card.title ?? ""}>
       <div className="card-detail" data-testid="card-detail" data-card-uuid={card.uuid}>
         <DetailHeader card={card} trail={trail} canEdit={canEdit} />
+        {!canEdit && (
+          <p className="detail-read-only" data-testid="detail-read-only">
+            <LockIcon /> {t("read_only_task")}
+          </p>
+        )}
         <div role="tablist" className="detail-tabs">
           {TABS.map(({ slug, labelKey, count }) => (
             <button
@@ -156,7 +152,7 @@ export function CardDetailView({ uuid }: { uuid: string }) {
                 {shownInDetail(nativeFieldVisibility(fieldEnvironment, "description")) && (
                   <DescriptionEditor card={card} canEdit={canEdit} />
                 )}
-                <ActivityPanel card={card} />
+                <ActivityPanel card={card} canComment={canComment} />
               </div>
               {openCard.panelOpen && (
                 <FieldPanel card={card} canEdit={canEdit} environmentId={environmentId} />
@@ -169,7 +165,7 @@ export function CardDetailView({ uuid }: { uuid: string }) {
           {tab === "checklists" && (
             <ChecklistTab card={card} canEdit={canEdit} environmentId={environmentId} />
           )}
-          {tab === "notes" && <NotesTab card={card} />}
+          {tab === "notes" && <NotesTab card={card} canEdit={canEdit} />}
         </div>
       </div>
     </ShownCardTitleProvider>

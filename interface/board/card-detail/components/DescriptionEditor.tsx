@@ -1,25 +1,51 @@
 // The card's description in a block editor. The document is stored as the editor holds it
 // (logic/document). Saves go 500 ms after the last change and at once when the editor loses
-// focus or the card closes; while one runs, leaving the page asks first.
+// focus or the card closes; while one waits or runs, leaving the page asks first. Files dropped,
+// pasted or picked go up to the service (hooks/useDescriptionUploads) and come back as a picture
+// shown in place or a named download; text pastes stay the editor's own.
+import "./description.css";
 import { useQueryClient } from "@tanstack/react-query";
-import { useCallback, useEffect, useMemo, useRef, useState, type KeyboardEvent } from "react";
+import {
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ClipboardEvent,
+  type DragEvent,
+  type KeyboardEvent,
+} from "react";
 import { useTranslation } from "react-i18next";
-import { createEditor, Transforms, type Descendant, type Element as SlateElement } from "slate";
+import {
+  createEditor,
+  Range,
+  Transforms,
+  type Descendant,
+  type Element as SlateElement,
+  type Point,
+} from "slate";
 import { withHistory } from "slate-history";
 import {
   Editable,
   ReactEditor,
   Slate,
+  useFocused,
+  useSelected,
   useSlateStatic,
   withReact,
   type RenderElementProps,
   type RenderLeafProps,
 } from "slate-react";
+import { downloadStoredFile, storedFilePath, useStoredFile } from "../../../core/api/storedFiles";
+import { formatSize } from "../../../core/shell/fileSize";
+import { holdLeave } from "../../../core/shell/leaveGuard";
 import { notify } from "../../../core/shell/toast";
 import { collectMentions } from "../../../core/work/cards";
 import { patchCardCopies } from "../../../core/work/cards/copies";
 import { saveContent } from "../api/requests";
 import type { DetailCard } from "../api/types";
+import { LinkIcon, PaperclipIcon } from "./DetailIcons";
+import { useDescriptionUploads, type UploadRow } from "../hooks/useDescriptionUploads";
 import {
   insertLink,
   isBlockOn,
@@ -32,9 +58,9 @@ import {
   type BlockKind,
   type Mark,
 } from "../logic/document";
+import { dragHoldsFiles, filesToUpload } from "../logic/transfer";
 
 const SAVE_DELAY_MS = 500;
-const LEAVE_WARNING = "Tem certeza de que deseja sair? As alterações ainda estão sendo salvas.";
 
 type AnyElement = SlateElement & Record<string, unknown>;
 
@@ -55,7 +81,111 @@ function TodoBox({ element }: { element: AnyElement }) {
   );
 }
 
-function Block({ attributes, children, element }: RenderElementProps) {
+/** Where a picture of an older document may come from besides the service's own files. */
+function isOutsidePicture(url: string): boolean {
+  return /^https?:\/\//i.test(url) || /^data:image\/(png|jpe?g|gif|webp);/i.test(url);
+}
+
+function useMediaSelected(): boolean {
+  const selected = useSelected();
+  const focused = useFocused();
+  return selected && focused;
+}
+
+// The service's files come with the session; an address of anywhere else is shown as it is.
+function Picture({ attributes, children, element }: RenderElementProps) {
+  const { t } = useTranslation();
+  const el = element as AnyElement;
+  const url = String(el.url ?? "");
+  const name = typeof el.name === "string" ? el.name : "";
+  const stored = useStoredFile(url);
+  const outside = storedFilePath(url) === null;
+  const src = outside ? (isOutsidePicture(url) ? url : null) : stored.src;
+  const selected = useMediaSelected();
+  return (
+    <div {...attributes} className="doc-media">
+      <div contentEditable={false} className={`doc-picture${selected ? " selected" : ""}`}>
+        {src ? (
+          <img src={src} alt={name} className="doc-image" data-testid="description-image" />
+        ) : (
+          <span className={stored.failed || outside ? "doc-media-missing" : "doc-media-loading"}>
+            {stored.failed || outside ? t("image_unavailable") : name}
+          </span>
+        )}
+      </div>
+      {children}
+    </div>
+  );
+}
+
+function FileChip({ attributes, children, element }: RenderElementProps) {
+  const { t } = useTranslation();
+  const el = element as AnyElement;
+  const url = String(el.url ?? "");
+  const name = typeof el.name === "string" && el.name !== "" ? el.name : url.split("/").pop();
+  const size = typeof el.size === "number" ? formatSize(el.size) : null;
+  const selected = useMediaSelected();
+  const download = () => {
+    if (storedFilePath(url) !== null) {
+      downloadStoredFile(url, name ?? "").catch(() => notify.error(t("something_went_wrong")));
+    } else if (/^https?:\/\//i.test(url)) {
+      window.open(url, "_blank", "noopener,noreferrer");
+    }
+  };
+  return (
+    <div {...attributes} className="doc-media">
+      <div contentEditable={false} className={`doc-file${selected ? " selected" : ""}`}>
+        <button
+          type="button"
+          onClick={download}
+          title={t("download_file_named", { name })}
+          data-testid="description-file"
+        >
+          <PaperclipIcon />
+          <span className="doc-file-name">{name}</span>
+          {size && <span className="doc-file-size">{size}</span>}
+          <span className="doc-file-get" aria-hidden="true">
+            ⤓
+          </span>
+        </button>
+      </div>
+      {children}
+    </div>
+  );
+}
+
+function UploadList({ rows, onCancel }: { rows: UploadRow[]; onCancel: (key: number) => void }) {
+  const { t } = useTranslation();
+  if (rows.length === 0) return null;
+  return (
+    <ul className="doc-uploads" aria-live="polite" data-testid="description-uploads">
+      {rows.map((row) => (
+        <li key={row.key}>
+          <span className="doc-upload-name">
+            {row.running ? t("description_uploading", { name: row.name }) : row.name}
+          </span>
+          <span className="doc-upload-track" aria-hidden="true">
+            <span style={{ width: `${row.percent ?? 0}%` }} />
+          </span>
+          <span className="doc-upload-percent">
+            {row.running ? `${row.percent ?? 0}%` : t("description_upload_waiting")}
+          </span>
+          <button
+            type="button"
+            className="doc-upload-cancel"
+            onClick={() => onCancel(row.key)}
+            aria-label={`${t("cancel_text")} ${row.name}`}
+          >
+            ×
+          </button>
+        </li>
+      ))}
+    </ul>
+  );
+}
+
+function Block(props: RenderElementProps) {
+  const { attributes, children, element } = props;
   const el = element as AnyElement;
   const indent = Number(el.indent ?? 0);
   const style = indent > 0 ? { marginLeft: `${indent * 1.2}rem` } : undefined;
@@ -98,12 +228,9 @@ function Block({ attributes, children, element }: RenderElementProps) {
         </a>
       );
     case "img":
-      return (
-        <div {...attributes}>
-          <img contentEditable={false} src={String(el.url ?? "")} alt="" className="doc-image" />
-          {children}
-        </div>
-      );
+      return <Picture {...props} />;
+    case "file":
+      return <FileChip {...props} />;
     default:
       return (
         <p {...attributes} style={style}>
@@ -149,44 +276,62 @@ export function DescriptionEditor({ card, canEdit }: { card: DetailCard; canEdit
   const stored = useRef(typeof card.content === "string" ? card.content : "");
   const pending = useRef<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const [saving, setSaving] = useState(0);
+  const sending = useRef(0);
+  const held = useRef<(() => void) | null>(null);
+  const picker = useRef<HTMLInputElement>(null);
+  const [dragging, setDragging] = useState(false);
   const [, redraw] = useState(0);
+
+  // From the first unsaved change until its save has returned, leaving the page asks first.
+  const letGoIfIdle = useCallback(() => {
+    if (pending.current !== null || sending.current > 0) return;
+    held.current?.();
+    held.current = null;
+  }, []);
 
   const flush = useCallback(() => {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
     const content = pending.current;
     pending.current = null;
-    if (content === null || content === stored.current) return;
+    if (content === null || content === stored.current) {
+      letGoIfIdle();
+      return;
+    }
     stored.current = content;
-    setSaving((n) => n + 1);
+    sending.current += 1;
     const mentions = collectMentions(JSON.parse(content));
     patchCardCopies(queryClient, { id: card.id, uuid: card.uuid }, { content });
     saveContent(card.id, content, mentions)
       .catch(() => notify.error(t("something_went_wrong")))
-      .finally(() => setSaving((n) => n - 1));
-  }, [card.id, card.uuid, queryClient, t]);
+      .finally(() => {
+        sending.current -= 1;
+        letGoIfIdle();
+      });
+  }, [card.id, card.uuid, letGoIfIdle, queryClient, t]);
+
+  const markChanged = useCallback((content: string) => {
+    pending.current = content;
+    held.current ??= holdLeave();
+  }, []);
+
+  // A stored file goes in at once; this also runs when the upload ends after the card closed.
+  const saveNow = useCallback(() => {
+    markChanged(saveDocument(editor.children));
+    flush();
+  }, [editor, flush, markChanged]);
+
+  const uploads = useDescriptionUploads(editor, { cardId: card.id, onStored: saveNow });
 
   // Closing the card sends what is waiting.
   useEffect(() => () => flush(), [flush]);
-
-  useEffect(() => {
-    if (saving === 0) return undefined;
-    const warn = (event: BeforeUnloadEvent) => {
-      event.preventDefault();
-      event.returnValue = LEAVE_WARNING;
-      return LEAVE_WARNING;
-    };
-    window.addEventListener("beforeunload", warn);
-    return () => window.removeEventListener("beforeunload", warn);
-  }, [saving]);
 
   const onChange = (value: Descendant[]) => {
     redraw((n) => n + 1);
     if (!canEdit) return;
     const isContentChange = editor.operations.some((op) => op.type !== "set_selection");
     if (!isContentChange) return;
-    pending.current = saveDocument(value);
+    markChanged(saveDocument(value));
     if (timer.current) clearTimeout(timer.current);
     timer.current = setTimeout(flush, SAVE_DELAY_MS);
   };
@@ -202,8 +347,54 @@ export function DescriptionEditor({ card, canEdit }: { card: DetailCard; canEdit
     }
   };
 
+  // Files go up; anything else is left to the editor's own paste and drop.
+  const onPaste = (event: ClipboardEvent<HTMLDivElement>) => {
+    const files = filesToUpload(event.clipboardData);
+    if (files.length === 0) return;
+    event.preventDefault();
+    if (editor.selection && Range.isExpanded(editor.selection)) Transforms.delete(editor);
+    uploads.add(files, editor.selection?.anchor ?? null);
+  };
+
+  const onDropInEditor = (event: DragEvent<HTMLDivElement>) => {
+    setDragging(false);
+    const files = filesToUpload(event.dataTransfer);
+    if (files.length === 0) return;
+    event.preventDefault();
+    let at: Point | null = editor.selection?.anchor ?? null;
+    try {
+      at = ReactEditor.findEventRange(editor as ReactEditor, event).anchor;
+    } catch {
+      // Dropped where no text position answers (a margin): the caret's place.
+    }
+    uploads.add(files, at);
+  };
+
+  // Around the editor (its toolbar, a read-only body) a dropped file must not open in the window.
+  const onDragOver = (event: DragEvent<HTMLElement>) => {
+    if (!dragHoldsFiles(event.dataTransfer)) return;
+    event.preventDefault();
+    if (canEdit && !dragging) setDragging(true);
+  };
+  const onDropAround = (event: DragEvent<HTMLElement>) => {
+    setDragging(false);
+    if (event.defaultPrevented || !dragHoldsFiles(event.dataTransfer)) return;
+    event.preventDefault();
+    const files = filesToUpload(event.dataTransfer);
+    if (canEdit && files.length > 0) uploads.add(files, editor.selection?.anchor ?? null);
+  };
+
   return (
-    <section className="description" aria-label={t("information_text")} data-testid="description">
+    <section
+      className={`description${dragging ? " dragging" : ""}`}
+      aria-label={t("information_text")}
+      data-testid="description"
+      onDragOver={onDragOver}
+      onDragLeave={(event) => {
+        if (!event.currentTarget.contains(event.relatedTarget as Node | null)) setDragging(false);
+      }}
+      onDrop={onDropAround}
+    >
       <h3 className="section-title">{t("information_text")}</h3>
       <Slate editor={editor} initialValue={initial} onChange={onChange}>
         {canEdit && (
@@ -244,21 +435,49 @@ export function DescriptionEditor({ card, canEdit }: { card: DetailCard; canEdit
                 if (url && /^https?:\/\//i.test(url.trim())) insertLink(editor, url.trim());
               }}
             >
-              🔗
+              <LinkIcon />
             </button>
+            <button
+              type="button"
+              title={t("attach_file")}
+              aria-label={t("attach_file")}
+              data-testid="description-attach"
+              onMouseDown={(e) => e.preventDefault()}
+              onClick={() => picker.current?.click()}
+            >
+              <PaperclipIcon />
+            </button>
+            <input
+              ref={picker}
+              type="file"
+              multiple
+              hidden
+              data-testid="description-file-input"
+              onChange={(e) => {
+                const files = Array.from(e.target.files ?? []);
+                e.target.value = "";
+                if (files.length > 0) uploads.add(files, editor.selection?.anchor ?? null);
+              }}
+            />
           </div>
         )}
-        <Editable
-          className="doc-editable"
-          readOnly={!canEdit}
-          renderElement={Block}
-          renderLeaf={Leaf}
-          onKeyDown={onKeyDown}
-          onBlur={flush}
-          placeholder={t("start_typing_editor")}
-          data-testid="description-editor"
-        />
+        <div className="doc-frame">
+          <Editable
+            className="doc-editable"
+            readOnly={!canEdit}
+            renderElement={Block}
+            renderLeaf={Leaf}
+            onKeyDown={onKeyDown}
+            onBlur={flush}
+            onPaste={onPaste}
+            onDrop={onDropInEditor}
+            placeholder={canEdit ? t("start_typing_editor") : t("without_description")}
+            data-testid="description-editor"
+          />
+          {dragging && <div className="doc-drop">{t("release_to_attach")}</div>}
+        </div>
       </Slate>
+      <UploadList rows={uploads.rows} onCancel={uploads.cancel} />
     </section>
   );
 }

@@ -1,5 +1,5 @@
 // The two tabs another part of the detail fills: comments (in the activity panel, in the panel's
-// order) and the card's notes. Each receives the open card.
+// order) and the card's notes. Each receives the open card and what the user may do on it.
 import type { DetailCard } from "../api/types";
 import { CardComments } from "../comments/CardComments";
 import { CardNotes } from "../notes/CardNotes";
@@ -8,10 +8,14 @@ export interface CardTabProps {
   card: DetailCard;
 }
 
-export function CommentsTab({ card, newestFirst }: CardTabProps & { newestFirst?: boolean }) {
-  return <CardComments card={card} newestFirst={newestFirst} />;
+export function CommentsTab({
+  card,
+  newestFirst,
+  canComment,
+}: CardTabProps & { newestFirst?: boolean; canComment: boolean }) {
+  return <CardComments card={card} newestFirst={newestFirst} canComment={canComment} />;
 }
 
-export function NotesTab({ card }: CardTabProps) {
-  return <CardNotes card={card} />;
+export function NotesTab({ card, canEdit }: CardTabProps & { canEdit: boolean }) {
+  return <CardNotes card={card} canEdit={canEdit} />;
 }

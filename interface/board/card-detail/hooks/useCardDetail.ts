@@ -1,13 +1,16 @@
 // The open card's detail and history through the Query cache, with their retry rule (a card that
-// is not found is not asked again), the titles the stack's breadcrumb remembers, and the live
-// events of the card's environment: changes to the card refetch it, history lines are appended
-// in every window.
+// is not found is not asked again), the titles the stack's breadcrumb remembers, what the user may
+// do on the card (logic/rights), and the live events of the card's environment: changes to the
+// card refetch it, history lines are appended in every window, and a change of the user's right
+// in one of the card's environments asks for the detail (and its right) again.
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useEffect, useMemo } from "react";
 import { isServiceError } from "../../../core/api/errors";
+import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { withDottedNames, type HandlerTable } from "../../../core/live/handlerTable";
 import { isOwnChange } from "../../../core/live/ownChange";
 import { useEnvironmentWS } from "../../../core/live/useLiveScope";
+import { onWindowEvent, WINDOW_EVENTS } from "../../../core/live/windowEvents";
 import { cardDetailKeys, cardScopeKeys } from "../../../core/query/keys";
 import { useAuth } from "../../../core/session/AuthProvider";
 import { cardDetailQuery } from "../../../core/work/cardDetail";
@@ -17,6 +20,7 @@ import { field, readId, sameId } from "../../../core/work/values";
 import { fetchHistory } from "../api/requests";
 import type { DetailCard, TrailEntry } from "../api/types";
 import type { HistoryEntry } from "../logic/historyWording";
+import { cardRights } from "../logic/rights";
 
 const HISTORY_STALE_MS = 2 * 60_000;
 
@@ -36,8 +40,19 @@ export function environmentOfCard(card: DetailCard | undefined): number | null {
   return first ? (readId(first.environment_id) ?? readId(first.environment?.id)) : null;
 }
 
+/** Every environment the card is placed in (the ones shown and the others). */
+function environmentsOfCard(card: DetailCard | undefined): number[] {
+  const ids = [...(card?.card_pivots_filtered ?? []), ...(card?.card_pivots ?? [])].map(
+    (placement) => readId(placement.environment_id) ?? readId(placement.environment?.id),
+  );
+  return ids.filter((id): id is number => id !== null);
+}
+
 export function useCardDetail(uuid: string | null) {
   const { rememberTitles, rememberCard } = useOpenCard();
+  const queryClient = useQueryClient();
+  const { role } = useAuth();
+  const { environment } = useEnvironmentContext();
   const query = useQuery({
     ...cardDetailQuery(uuid ?? ""),
     enabled: isCardUuid(uuid),
@@ -60,7 +75,29 @@ export function useCardDetail(uuid: string | null) {
     rememberCard(card);
   }, [card, trail, rememberTitles, rememberCard]);
 
-  return { query, card, trail, environmentId: environmentOfCard(card) };
+  const environmentId = environmentOfCard(card);
+  const permission = query.data?.permission;
+  const rights = useMemo(
+    () => cardRights(permission, role, { environment, cardEnvironmentId: environmentId }),
+    [permission, role, environment, environmentId],
+  );
+
+  // The user's right in an environment changed (or the environment did): the card's right may
+  // have changed with it.
+  const placedIn = useMemo(() => environmentsOfCard(card).join(","), [card]);
+  useEffect(() => {
+    if (!uuid || placedIn === "") return undefined;
+    const environments = placedIn.split(",");
+    return onWindowEvent<Record<string, unknown> | null>(
+      WINDOW_EVENTS.environmentUpdated,
+      (detail) => {
+        if (environments.some((id) => sameId(id, detail?.id)))
+          void queryClient.invalidateQueries({ queryKey: cardDetailKeys.of(uuid), exact: true });
+      },
+    );
+  }, [placedIn, queryClient, uuid]);
+
+  return { query, card, trail, environmentId, rights };
 }
 
 export function useCardHistory(uuid: string | null) {

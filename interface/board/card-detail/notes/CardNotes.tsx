@@ -4,14 +4,11 @@
 import { useQuery, useQueryClient } from "@tanstack/react-query";
 import { useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useEnvironmentContext } from "../../../core/environment/EnvironmentProvider";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { cardNoteKeys, noteListKeys } from "../../../core/query/keys";
-import { useAuth } from "../../../core/session/AuthProvider";
 import { useDialog } from "../../../core/shell/DialogProvider";
 import { notify } from "../../../core/shell/toast";
 import { useDismiss } from "../../../core/shell/useDismiss";
-import { hasMinPermission } from "../../../core/work/rights";
 import { readNumber } from "../../../core/work/values";
 import {
   CARD_NOTES_STALE_MS,
@@ -80,24 +77,11 @@ function RowMenu({ entries, label }: { entries: MenuEntry[]; label: string }) {
   );
 }
 
-function environmentOf(card: NotesCard): number | null {
-  const pivots = (card.card_pivots_filtered ?? card.card_pivots) as
-    readonly { environment_id?: unknown }[] | undefined;
-  return readNumber(pivots?.[0]?.environment_id) ?? null;
-}
-
-export function CardNotes({ card }: { card: NotesCard }) {
+export function CardNotes({ card, canEdit }: { card: NotesCard; canEdit: boolean }) {
   const { t } = useTranslation();
   const queryClient = useQueryClient();
-  const { role } = useAuth();
   const { enterprise } = useEnterpriseContext();
-  const { environment } = useEnvironmentContext();
   const { openDialog, closeDialog } = useDialog();
-  const environmentId = environmentOf(card);
-  const canEdit =
-    environment && environmentId !== null && environment.id === environmentId
-      ? hasMinPermission(environment, "edit", role)
-      : true;
   const enterpriseId = readNumber(card.enterprise_id) ?? enterprise?.id ?? 0;
   const listKey = cardNoteKeys.of(card.id);
   const query = useQuery({

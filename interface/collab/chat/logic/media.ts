@@ -1,6 +1,8 @@
 // Media of messages and files: address, kind, extension, size text and badge colour family.
 import type { Media } from "../api/types";
 
+export { formatSize } from "../../../core/shell/fileSize";
+
 export type MediaKind = "image" | "video" | "audio" | "file";
 
 export const MAX_FILE_BYTES = 50 * 1024 * 1024;
@@ -20,20 +22,6 @@ export function extensionOf(name: string): string {
   if (lower.endsWith(".tar.gz")) return "tar.gz";
   const dot = lower.lastIndexOf(".");
   return dot > 0 && dot < lower.length - 1 ? lower.slice(dot + 1) : "";
-}
-
-/** Whole bytes + " B" below 1024, then KB, MB, GB with one decimal (base 1024). */
-export function formatSize(bytes: number | null | undefined): string {
-  const size = Math.max(0, bytes ?? 0);
-  if (size < 1024) return `${Math.round(size)} B`;
-  const units = ["KB", "MB", "GB"];
-  let value = size / 1024;
-  let unit = 0;
-  while (value >= 1024 && unit < units.length - 1) {
-    value /= 1024;
-    unit++;
-  }
-  return `${value.toFixed(1)} ${units[unit]}`;
 }
 
 const FAMILIES: Array<[string, readonly string[]]> = [
