@@ -1,7 +1,14 @@
 // The comment field: "@" lists up to eight mentionable members (arrows, Enter or a click choose,
 // Escape closes), files come by the button or by dropping them, and the send button posts. The
 // same field edits a comment, with its kept attachments shown beside the new files.
-import { useRef, useState, type DragEvent, type KeyboardEvent, type ReactNode } from "react";
+import {
+  useLayoutEffect,
+  useRef,
+  useState,
+  type DragEvent,
+  type KeyboardEvent,
+  type ReactNode,
+} from "react";
 import { useTranslation } from "react-i18next";
 import {
   insertMention,
@@ -50,6 +57,7 @@ export function CommentComposer({
   const [query, setQuery] = useState<{ start: number; query: string } | null>(null);
   const [active, setActive] = useState(0);
   const [dragging, setDragging] = useState(false);
+  const caretAfterMention = useRef<number | null>(null);
   const suggestions = query ? suggestMentions(users, query.query) : [];
 
   const readQuery = (text: string, caret: number) => {
@@ -66,11 +74,18 @@ export function CommentComposer({
       mentions: [...value.mentions, { user_id: user.id, value: user.name, id: mentionToken() }],
     });
     setQuery(null);
-    requestAnimationFrame(() => {
-      field.current?.focus();
-      field.current?.setSelectionRange(next.caret, next.caret);
-    });
+    caretAfterMention.current = next.caret;
   };
+
+  // The caret goes after the chosen name in the same commit as the new text, so keys typed right
+  // after the choice land there and not where the caret was before.
+  useLayoutEffect(() => {
+    const caret = caretAfterMention.current;
+    if (caret === null) return;
+    caretAfterMention.current = null;
+    field.current?.focus();
+    field.current?.setSelectionRange(caret, caret);
+  }, [value.text]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
     if (suggestions.length > 0) {
