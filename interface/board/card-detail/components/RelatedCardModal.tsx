@@ -169,7 +169,7 @@ function RelatedCardView({
   const { t } = useTranslation();
   const { enterprise } = useEnterpriseContext();
   const actions = useCardActions();
-  const { query, card, environmentId } = useCardDetail(uuid);
+  const { query, card, environmentId, rights } = useCardDetail(uuid);
   useCardLive(enterprise?.id ?? null, environmentId, card);
   const place = useCardEnvironment(card);
   const [tab, setTab] = useState<RelatedTab>("subtasks");
@@ -263,10 +263,10 @@ function RelatedCardView({
               {tab === "checklists" && (
                 <ChecklistTab card={card} canEdit={canEdit} environmentId={environmentId} />
               )}
-              {tab === "notes" && <NotesTab card={card} />}
+              {tab === "notes" && <NotesTab card={card} canEdit={canEdit} />}
               {tab === "comments" && (
                 <div className="related-comments">
-                  <CommentsTab card={card} />
+                  <CommentsTab card={card} canComment={rights.canComment} />
                 </div>
               )}
             </div>
