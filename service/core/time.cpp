@@ -4,6 +4,24 @@
 #include <ctime>
 
 namespace vorn::clock {
+namespace {
+
+// The library's way, for years outside 1000-9999 (which it writes with another number of digits).
+void append_by_strftime(std::string& out, std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[48];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+  out.append(text, n);
+}
+
+void two_digits(char* at, unsigned value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
 
 std::int64_t now_seconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
@@ -12,12 +30,40 @@ std::int64_t now_seconds() {
 }
 
 std::string iso8601(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char out[40];
-  std::strftime(out, sizeof out, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
+  std::string out;
+  append_iso8601(out, seconds);
   return out;
+}
+
+void append_iso8601(std::string& out, std::int64_t seconds) {
+  // Civil date from the day number (proleptic Gregorian), as gmtime computes it, without its
+  // time-zone lookup and locking.
+  constexpr std::int64_t kDay = 86'400;
+  std::int64_t days = seconds / kDay;
+  std::int64_t time = seconds % kDay;
+  if (time < 0) {
+    time += kDay;
+    --days;
+  }
+  const std::int64_t z = days + 719'468;
+  const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  const std::int64_t doe = z - era * 146'097;
+  const std::int64_t yoe = (doe - doe / 1460 + doe / 36'524 - doe / 146'096) / 365;
+  const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const std::int64_t mp = (5 * doy + 2) / 153;
+  const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
+  const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
+  const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+  if (year < 1000 || year > 9999) return append_by_strftime(out, seconds);
+  char text[] = "0000-00-00T00:00:00.000000Z";
+  two_digits(text, static_cast<unsigned>(year / 100));
+  two_digits(text + 2, static_cast<unsigned>(year % 100));
+  two_digits(text + 5, month);
+  two_digits(text + 8, day);
+  two_digits(text + 11, static_cast<unsigned>(time / 3600));
+  two_digits(text + 14, static_cast<unsigned>(time / 60 % 60));
+  two_digits(text + 17, static_cast<unsigned>(time % 60));
+  out.append(text, sizeof text - 1);
 }
 
 }  // namespace vorn::clock

@@ -7,8 +7,14 @@
 namespace vorn::store {
 namespace {
 
-// Bound as one parameter: `IN (SELECT value FROM json_each(?))`.
-std::string id_list(const std::vector<std::int64_t>& ids) { return nlohmann::json(ids).dump(); }
+// Bound as one parameter and read as the outer loop, `FROM json_each(?) j CROSS JOIN …`: each id
+// is looked up in the table's card index in turn, with no temporary index of the list built first
+// as `IN (SELECT value FROM json_each(?))` does. Each id once, so no row is joined twice.
+std::string id_list(std::vector<std::int64_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  return nlohmann::json(ids).dump();
+}
 
 }  // namespace
 
@@ -21,8 +27,8 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
   {
     auto q = db.query(
         "SELECT r.id, r.card_id, u.id, u.name, u.email, u.profile_photo_path, u.color "
-        "FROM card_responsibles r JOIN users u ON u.id = r.user_id "
-        "WHERE r.card_id IN (SELECT value FROM json_each(?)) ORDER BY r.id",
+        "FROM json_each(?) j CROSS JOIN card_responsibles r ON r.card_id = j.value "
+        "JOIN users u ON u.id = r.user_id ORDER BY r.id",
         ids);
     while (q->step()) {
       faces[q->int64(1)].responsables.push_back(
@@ -34,9 +40,8 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
   {
     auto q = db.query(
         "SELECT a.id, a.card_id, l.id, l.environment_id, l.name, l.color, l.sort "
-        "FROM card_labels a JOIN labels l ON l.id = a.label_id "
-        "WHERE a.card_id IN (SELECT value FROM json_each(?)) AND a.active = 1 "
-        "ORDER BY l.sort, l.id",
+        "FROM json_each(?) j CROSS JOIN card_labels a ON a.card_id = j.value "
+        "JOIN labels l ON l.id = a.label_id WHERE a.active = 1 ORDER BY l.sort, l.id",
         ids);
     while (q->step()) {
       faces[q->int64(1)].labels.push_back(
@@ -49,9 +54,9 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
     auto q = db.query(
         "SELECT v.id, v.card_id, v.input_card_id, v.content, o.id, o.content, o.color, "
         "v.relation_card_id, v.relation_environment_id, rc.title "
-        "FROM content_inputs v LEFT JOIN option_selects o ON o.id = v.option_select_id "
-        "LEFT JOIN cards rc ON rc.id = v.relation_card_id "
-        "WHERE v.card_id IN (SELECT value FROM json_each(?)) ORDER BY v.id",
+        "FROM json_each(?) j CROSS JOIN content_inputs v ON v.card_id = j.value "
+        "LEFT JOIN option_selects o ON o.id = v.option_select_id "
+        "LEFT JOIN cards rc ON rc.id = v.relation_card_id ORDER BY v.id",
         ids);
     while (q->step()) {
       ContentInput v;
@@ -69,9 +74,9 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
   }
   {
     auto q = db.query(
-        "SELECT id, card_id, input_card_id, content_inputs_id, path, name, extension, "
-        "file_size_bytes FROM input_files WHERE card_id IN (SELECT value FROM json_each(?)) "
-        "ORDER BY id",
+        "SELECT f.id, f.card_id, f.input_card_id, f.content_inputs_id, f.path, f.name, "
+        "f.extension, f.file_size_bytes FROM json_each(?) j "
+        "CROSS JOIN input_files f ON f.card_id = j.value ORDER BY f.id",
         ids);
     while (q->step()) {
       InputFile f{q->int64(0), q->int64(1), q->int64(2), q->optional_int64(3),
@@ -92,11 +97,11 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
   }
   {
     auto q = db.query(
-        "SELECT parent_card_id, COALESCE(SUM(checklist = 0 AND date_conclusion IS NULL), 0), "
-        "COALESCE(SUM(checklist = 1 AND date_conclusion IS NULL), 0), "
-        "COALESCE(SUM(checklist = 1), 0) FROM cards "
-        "WHERE parent_card_id IN (SELECT value FROM json_each(?)) AND deleted_at IS NULL "
-        "GROUP BY parent_card_id",
+        "SELECT c.parent_card_id, COALESCE(SUM(c.checklist = 0 AND c.date_conclusion IS NULL), 0), "
+        "COALESCE(SUM(c.checklist = 1 AND c.date_conclusion IS NULL), 0), "
+        "COALESCE(SUM(c.checklist = 1), 0) FROM json_each(?) j "
+        "CROSS JOIN cards c ON c.parent_card_id = j.value WHERE c.deleted_at IS NULL "
+        "GROUP BY c.parent_card_id",
         ids);
     while (q->step()) {
       auto& face = faces[q->int64(0)];
@@ -107,15 +112,15 @@ std::map<std::int64_t, CardDetails> card_faces(Connection& db,
   }
   {
     auto q = db.query(
-        "SELECT card_id, COUNT(*) FROM comments "
-        "WHERE card_id IN (SELECT value FROM json_each(?)) GROUP BY card_id",
+        "SELECT m.card_id, COUNT(*) FROM json_each(?) j "
+        "CROSS JOIN comments m ON m.card_id = j.value GROUP BY m.card_id",
         ids);
     while (q->step()) faces[q->int64(0)].comments_count = q->int64(1);
   }
   {
     auto q = db.query(
-        "SELECT card_id, COUNT(*) FROM notes WHERE card_id IN (SELECT value FROM json_each(?)) "
-        "AND excluded_at IS NULL GROUP BY card_id",
+        "SELECT n.card_id, COUNT(*) FROM json_each(?) j CROSS JOIN notes n ON n.card_id = j.value "
+        "WHERE n.excluded_at IS NULL GROUP BY n.card_id",
         ids);
     while (q->step()) faces[q->int64(0)].notes_count = q->int64(1);
   }

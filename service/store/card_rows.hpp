@@ -45,4 +45,37 @@ inline Card read_card_row(Query& q) {
   return c;
 }
 
+// The columns of `cards c` a card face shows, for read_card_face: not the body, the contact
+// fields nor the plan dates (the detail's), nor the parent's uuid (a board lists top-level cards).
+inline constexpr const char* kCardFaceColumns =
+    "c.id, c.uuid, c.enterprise_id, c.user_id, c.parent_card_id, c.pipeline_id, c.checklist, "
+    "c.private, c.title, c.description, c.priority, c.date, c.due_date, c.date_conclusion, "
+    "c.progress, c.sort, c.created_at, c.updated_at, c.status_changed_at, c.deleted_at";
+
+// The card from kCardFaceColumns selected from column `first` on.
+inline Card read_card_face(Query& q, int first) {
+  Card c;
+  c.id = q.int64(first);
+  c.uuid = q.text(first + 1);
+  c.enterprise_id = q.int64(first + 2);
+  c.user_id = q.optional_int64(first + 3);
+  c.parent_card_id = q.optional_int64(first + 4);
+  c.pipeline_id = q.optional_int64(first + 5);
+  c.checklist = q.int64(first + 6) != 0;
+  c.is_private = q.int64(first + 7) != 0;
+  c.title = q.text(first + 8);
+  c.description = q.optional_text(first + 9);
+  c.priority = q.optional_text(first + 10);
+  c.date = q.optional_text(first + 11);
+  c.due_date = q.optional_text(first + 12);
+  c.date_conclusion = q.optional_text(first + 13);
+  c.progress = q.optional_text(first + 14);
+  c.sort = q.real(first + 15);
+  c.created_at = q.int64(first + 16);
+  c.updated_at = q.int64(first + 17);
+  c.status_changed_at = q.int64(first + 18);
+  c.deleted_at = q.optional_int64(first + 19);
+  return c;
+}
+
 }  // namespace vorn::store

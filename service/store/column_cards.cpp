@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <variant>
 
-#include "store/cards.hpp"
+#include "store/card_rows.hpp"
 #include "store/like_pattern.hpp"
 
 namespace vorn::store {
@@ -68,9 +68,8 @@ Conditions conditions_of(const CardFilter& f, std::int64_t pipeline_id) {
     w.add_in("EXISTS (SELECT 1 FROM card_responsibles r WHERE r.card_id = c.id AND r.user_id",
              f.responsible, ")");
   if (f.responsible_only)
-    w.add(
-        "EXISTS (SELECT 1 FROM card_responsibles r WHERE r.card_id = c.id AND r.user_id = ?)",
-        *f.responsible_only);
+    w.add("EXISTS (SELECT 1 FROM card_responsibles r WHERE r.card_id = c.id AND r.user_id = ?)",
+          *f.responsible_only);
   if (!f.priorities.empty()) w.add_in("c.priority", f.priorities);
   if (!f.statuses.empty()) {
     std::string any = "(";
@@ -110,8 +109,7 @@ std::string encode_cursor(const CardCursor& cursor) {
 }
 
 std::optional<CardCursor> decode_cursor(std::string_view text, CardSortField field) {
-  if (text.size() < 4 || text.size() > 64 || text.front() != cursor_tag(field))
-    return std::nullopt;
+  if (text.size() < 4 || text.size() > 64 || text.front() != cursor_tag(field)) return std::nullopt;
   const auto split = text.find('_');
   if (split == std::string_view::npos) return std::nullopt;
   CardCursor cursor{field};
@@ -158,12 +156,14 @@ std::int64_t ColumnCards::count(std::int64_t pipeline_id, const CardCursor* thro
     };
     std::int64_t trashed = 0;
     for (const auto& t : trashed_placements(db_, pipeline_id)) trashed += within(t) ? 1 : 0;
-    auto q = through ? db_.query(std::string("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id "
-                                             "= ? AND (sort_card, id) ") +
-                                     (descending ? ">=" : "<=") + " (?, ?)",
-                                 pipeline_id, through->key, through->pivot_id)
-                     : db_.query("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id = ?",
-                                 pipeline_id);
+    // The whole column's size is kept (pipeline_placements); a part of it is counted.
+    auto q = through
+                 ? db_.query(std::string("SELECT COUNT(*) FROM card_pivots WHERE pipeline_id "
+                                         "= ? AND (sort_card, id) ") +
+                                 (descending ? ">=" : "<=") + " (?, ?)",
+                             pipeline_id, through->key, through->pivot_id)
+                 : db_.query("SELECT placements FROM pipeline_placements WHERE pipeline_id = ?",
+                             pipeline_id);
     return (q->step() ? q->int64(0) : 0) - trashed;
   }
   Conditions w = conditions_of(filter_, pipeline_id);
@@ -173,8 +173,8 @@ std::int64_t ColumnCards::count(std::int64_t pipeline_id, const CardCursor* thro
     w.values.emplace_back(through->key);
     w.values.emplace_back(through->pivot_id);
   }
-  auto q = db_.query("SELECT COUNT(*) FROM card_pivots cp JOIN cards c ON c.id = cp.card_id WHERE " +
-                     w.sql);
+  auto q = db_.query(
+      "SELECT COUNT(*) FROM card_pivots cp JOIN cards c ON c.id = cp.card_id WHERE " + w.sql);
   w.bind(*q);
   return q->step() ? q->int64(0) : 0;
 }
@@ -199,35 +199,26 @@ std::vector<ColumnItem> ColumnCards::read(std::int64_t pipeline_id, const CardCu
     w.values.emplace_back(cursor->key);
     w.values.emplace_back(cursor->pivot_id);
   }
+  // The cards' face columns come with the placements: the join has found each row already.
   auto q = db_.query(
       "SELECT cp.id, cp.card_id, cp.environment_id, cp.pipeline_id, cp.default_environment, "
       "cp.sort_card, " +
-      key + " FROM card_pivots cp JOIN cards c ON c.id = cp.card_id WHERE " + w.sql +
-      " ORDER BY " + key + direction + ", cp.id" + direction + " LIMIT ? OFFSET ?");
+      key + ", " + kCardFaceColumns +
+      " FROM card_pivots cp JOIN cards c ON c.id = cp.card_id WHERE " + w.sql + " ORDER BY " + key +
+      direction + ", cp.id" + direction + " LIMIT ? OFFSET ?");
   w.bind(*q);
   const int next = static_cast<int>(w.values.size()) + 1;
   q->bind(next, limit);
   q->bind(next + 1, offset);
   std::vector<ColumnItem> items;
-  std::vector<std::int64_t> card_ids;
   while (q->step()) {
     ColumnItem item;
     item.pivot = {q->int64(0), q->int64(1), q->int64(2), q->int64(3), q->int64(4), q->real(5)};
     item.position = {filter_.sort_field, q->real(6), item.pivot.id};
-    card_ids.push_back(item.pivot.card_id);
+    item.card = read_card_face(*q, 7);
     items.push_back(std::move(item));
   }
-  q.reset();
-  auto cards = CardRepository(db_).by_ids(card_ids);
-  std::vector<ColumnItem> found;
-  found.reserve(items.size());
-  for (auto& item : items) {
-    const auto it = cards.find(item.pivot.card_id);
-    if (it == cards.end()) continue;
-    item.card = std::move(it->second);
-    found.push_back(std::move(item));
-  }
-  return found;
+  return items;
 }
 
 }  // namespace vorn::store

@@ -53,7 +53,7 @@ std::vector<CardCursor> trashed_placements(Connection& db, std::int64_t pipeline
 
 struct ColumnItem {
   CardPivot pivot;
-  Card card;
+  Card card;            // what its face shows (store/card_rows.hpp, kCardFaceColumns)
   CardCursor position;  // the cursor that starts right after this item
 };
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <utility>
 
@@ -113,7 +114,19 @@ int after_commit(void*, sqlite3* db, const char* name, int wal_pages) {
 
 std::uint64_t write_generation() { return committed_writes.load(std::memory_order_acquire); }
 
+namespace {
+
+// Process-wide settings, before the first connection starts the library: without the count of
+// memory in use, which takes a global lock on every allocation of every connection.
+void configure_library() {
+  static std::once_flag once;
+  std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
+}
+
+}  // namespace
+
 Connection::Connection(const std::filesystem::path& file) {
+  configure_library();
   const int rc =
       sqlite3_open_v2(file.c_str(), &db_,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -127,6 +140,8 @@ Connection::Connection(const std::filesystem::path& file) {
   exec("PRAGMA journal_mode=WAL");
   exec("PRAGMA synchronous=NORMAL");
   exec("PRAGMA foreign_keys=ON");
+  // Rows that a REPLACE deletes fire their delete triggers (the kept column sizes count on it).
+  exec("PRAGMA recursive_triggers=ON");
   sqlite3_wal_hook(db_, after_commit, nullptr);
 }
 
@@ -206,6 +221,18 @@ void Transaction::commit() {
   // Only this transaction's own connection: it is still the caller's.
   if (sqlite3* db = std::exchange(checkpoint_due, nullptr); db == connection_.handle())
     checkpoint(db);
+}
+
+ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
+  connection_.run("BEGIN DEFERRED");
+}
+
+ReadTransaction::~ReadTransaction() {
+  try {
+    connection_.run("COMMIT");
+  } catch (...) {
+    // A read transaction has nothing to keep; the next BEGIN would report a real fault.
+  }
 }
 
 void Transaction::release() {

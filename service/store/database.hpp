@@ -133,6 +133,20 @@ class Transaction {
   bool done_ = false;
 };
 
+// Reads that make one reply from several queries: they all see the same committed state (a count
+// agrees with the page beside it), and the statements do not each take and leave the log's read
+// lock. Only for reads: a write inside would bypass the writers' turn (Transaction).
+class ReadTransaction {
+ public:
+  explicit ReadTransaction(Connection& connection);
+  ~ReadTransaction();
+  ReadTransaction(const ReadTransaction&) = delete;
+  ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+ private:
+  Connection& connection_;
+};
+
 class Database {
  public:
   // Opens (creating) the file, switches it to WAL and applies pending migrations. Refuses, with

@@ -186,6 +186,36 @@ CREATE TABLE input_uploads (
 CREATE INDEX input_uploads_user ON input_uploads(user_id);
 )sql"},
       {10, "card files and comment mentions", card_files_schema()},
+      {11, "column sizes and a covering column index", R"sql(
+-- The placements of each column, kept by the triggers below (connections turn recursive
+-- triggers on, so a row that INSERT OR REPLACE deletes is taken off too): a column's size is read
+-- in one lookup instead of counting its index, which grows with the column. Its live size takes
+-- the column's cards in the trash off this.
+CREATE TABLE pipeline_placements (
+  pipeline_id INTEGER PRIMARY KEY REFERENCES pipelines(id) ON DELETE CASCADE,
+  placements INTEGER NOT NULL
+);
+INSERT INTO pipeline_placements (pipeline_id, placements)
+  SELECT pipeline_id, COUNT(*) FROM card_pivots GROUP BY pipeline_id;
+CREATE TRIGGER card_pivots_placed AFTER INSERT ON card_pivots BEGIN
+  INSERT INTO pipeline_placements (pipeline_id, placements) VALUES (NEW.pipeline_id, 1)
+    ON CONFLICT (pipeline_id) DO UPDATE SET placements = placements + 1;
+END;
+CREATE TRIGGER card_pivots_unplaced AFTER DELETE ON card_pivots BEGIN
+  UPDATE pipeline_placements SET placements = placements - 1 WHERE pipeline_id = OLD.pipeline_id;
+END;
+CREATE TRIGGER card_pivots_replaced AFTER UPDATE OF pipeline_id ON card_pivots
+  WHEN NEW.pipeline_id IS NOT OLD.pipeline_id BEGIN
+  UPDATE pipeline_placements SET placements = placements - 1 WHERE pipeline_id = OLD.pipeline_id;
+  INSERT INTO pipeline_placements (pipeline_id, placements) VALUES (NEW.pipeline_id, 1)
+    ON CONFLICT (pipeline_id) DO UPDATE SET placements = placements + 1;
+END;
+-- A column page reads its placements from the index alone, in column order (`id` right after
+-- the rank, as pages order ties), without a look-up of each row.
+DROP INDEX card_pivots_column;
+CREATE INDEX card_pivots_column
+  ON card_pivots(pipeline_id, sort_card, id, card_id, environment_id, default_environment);
+)sql"},
   };
   return kMigrations;
 }

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "store/cards.hpp"
+#include "store/column_cards.hpp"
 #include "store/environments.hpp"
 #include "store/folders.hpp"
 #include "store/migrations.hpp"
@@ -155,6 +157,85 @@ TEST_F(WorkStoreTest, AMoveInALargeColumnWritesOneRow) {
     EXPECT_EQ(sqlite3_total_changes(c->handle()) - before, 1) << index;
     EXPECT_EQ(column_order(*c).at(index), p[1234]);
   }
+}
+
+// A column's size is kept beside it (pipeline_placements) and read instead of counted: after
+// every way a placement comes, goes or changes column it must equal the live cards counted one by
+// one (a view sorted by creation counts them so).
+TEST_F(WorkStoreTest, KeptColumnSizesFollowEveryChangeOfPlacement) {
+  open_with_board();
+  auto c = db->acquire();
+  const std::int64_t first = pipeline_id;
+  const std::int64_t second =
+      PipelineRepository(*c).create({enterprise_id, environment_id, "Doing"}).id;
+  const std::int64_t other_environment =
+      EnvironmentRepository(*c).create({enterprise_id, {}, user_id, "Other"}).id;
+  const std::int64_t elsewhere =
+      PipelineRepository(*c).create({enterprise_id, other_environment, "Elsewhere"}).id;
+  const auto p = add_cards(*c, 12);
+  CardRepository cards(*c);
+  auto card_of = [&](std::int64_t pivot) { return cards.pivot(pivot)->card_id; };
+  auto agree = [&](const std::string& step) {
+    for (const std::int64_t column : {first, second, elsewhere}) {
+      const std::int64_t kept = ColumnCards(*c, {}).count(column);
+      const std::int64_t counted =
+          ColumnCards(*c, {.sort_field = CardSortField::kCreatedAt}).count(column);
+      EXPECT_EQ(kept, counted) << step << ", column " << column;
+    }
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> steps = {
+      {"cards created", [] {}},
+      {"moved to another column", [&] { cards.move(p[0], second, 0); }},
+      {"moved back and forth",
+       [&] {
+         cards.move(p[1], second, 0);
+         cards.move(p[1], first, 3);
+       }},
+      {"moved within its column", [&] { cards.move(p[2], first, 5); }},
+      {"placed in a second environment",
+       [&] { cards.place(card_of(p[3]), other_environment, elsewhere, 0, environment_id); }},
+      {"placement removed", [&] { cards.remove_pivot(p[4]); }},
+      {"made a subtask", [&] { cards.set_parent(card_of(p[5]), card_of(p[6]), false); }},
+      {"sent to the trash", [&] { cards.trash(card_of(p[7]), 1, true); }},
+      {"card deleted for good", [&] { c->run("DELETE FROM cards WHERE id = ?", card_of(p[8])); }},
+      {"placement replaced",
+       [&] {
+         c->run(
+             "INSERT OR REPLACE INTO card_pivots (card_id, environment_id, pipeline_id, "
+             "default_environment, sort_card, created_at) VALUES (?, ?, ?, ?, 1, 0)",
+             card_of(p[9]), environment_id, second, environment_id);
+       }},
+      {"column deleted for good", [&] { c->run("DELETE FROM pipelines WHERE id = ?", second); }},
+      {"environment deleted for good",
+       [&] { c->run("DELETE FROM environments WHERE id = ?", other_environment); }},
+  };
+  for (const auto& [step, change] : steps) {
+    change();
+    agree(step);
+  }
+}
+
+TEST_F(WorkStoreTest, ColumnSizesAreCountedOnceForADatabaseThatHadNone) {
+  {
+    // A board with cards, written before the sizes were kept.
+    Connection c(dir / "test.sqlite3");
+    std::vector<Migration> earlier;
+    for (const auto& m : all_migrations()) {
+      if (m.name == "column sizes and a covering column index") break;
+      earlier.push_back(m);
+    }
+    migrate(c, earlier);
+    user_id = UserRepository(c).create({"Ana", "ana@example.com", "hash", "pt-BR", "#fff", {}}).id;
+    enterprise_id = OrganisationRepository(c).create({"Org", "", "", {}, "#fff", user_id, true}).id;
+    environment_id = EnvironmentRepository(c).create({enterprise_id, {}, user_id, "Board"}).id;
+    pipeline_id = PipelineRepository(c).create({enterprise_id, environment_id, "To do"}).id;
+    add_cards(c, 7);
+  }
+  db = std::make_unique<Database>(dir / "test.sqlite3", 2);
+  auto c = db->acquire();
+  EXPECT_EQ(ColumnCards(*c, {}).count(pipeline_id), 7);
+  add_cards(*c, 1);
+  EXPECT_EQ(ColumnCards(*c, {}).count(pipeline_id), 8);
 }
 
 TEST_F(WorkStoreTest, DeletingAFolderHandsItsContentsToItsParent) {

@@ -24,10 +24,11 @@ constexpr std::int64_t kPerPage = 20;
 constexpr std::int64_t kMaxPerPage = 100;
 
 // The kept reply when nothing was written since it was made for this caller and address; else
-// the one `make` answers (kept when it is a success). Read after the caller's session check, and
-// before any read the reply depends on (the caller's rights included).
+// the one `make` answers (kept when it is a success), read in one read transaction. Called after
+// the caller's session check (which may write), before any read the reply depends on (the
+// caller's rights included).
 template <typename Make>
-http::Response kept_or_made(ServiceContext& ctx, const store::User& user,
+http::Response kept_or_made(ServiceContext& ctx, store::Connection& db, const store::User& user,
                             const http::Request& request, Make make) {
   const std::uint64_t generation = store::write_generation();
   const std::string key = BoardReplies::key(ctx.database.file().string(), user, request);
@@ -37,7 +38,10 @@ http::Response kept_or_made(ServiceContext& ctx, const store::User& user,
     reply.headers.emplace_back("Content-Type", "application/json");
     return reply;
   }
-  http::Response reply = make();
+  http::Response reply = [&] {
+    store::ReadTransaction consistent(db);
+    return make();
+  }();
   if (reply.status == 200) board_replies().keep(key, generation, reply.body);
   return reply;
 }
@@ -66,13 +70,13 @@ http::Response snapshot_of(store::Connection& db, const store::User& user,
   for (const auto& page : firsts) list.push_back(&page);
   auto replies = pages.reply_texts(list);
   http::Response reply;
+  std::size_t size = 64;
+  for (const auto& text : replies) size += text.size() + 512;
+  reply.body.reserve(size);
   reply.body = "{\"pipelines\":[";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) reply.body += ',';
-    std::string total;
-    face_text::number(total, firsts[i].total);
-    face_text::object_with(reply.body, pipeline_json(columns[i]),
-                           {{"total_cards", std::move(total)}, {"cards", std::move(replies[i])}});
+    face_text::column_item(reply.body, columns[i], firsts[i].total, replies[i]);
   }
   reply.body += "]}";
   reply.headers.emplace_back("Content-Type", "application/json");
@@ -82,7 +86,7 @@ http::Response snapshot_of(store::Connection& db, const store::User& user,
 http::Response snapshot(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
-  return kept_or_made(ctx, user, request, [&] { return snapshot_of(*db, user, request); });
+  return kept_or_made(ctx, *db, user, request, [&] { return snapshot_of(*db, user, request); });
 }
 
 // One page of a column under the view: by `after` (a cursor from `next_cursor`) when given, else
@@ -131,7 +135,7 @@ http::Response column_page_of(store::Connection& db, const store::User& user,
 http::Response column_page(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
-  return kept_or_made(ctx, user, request, [&] { return column_page_of(*db, user, request); });
+  return kept_or_made(ctx, *db, user, request, [&] { return column_page_of(*db, user, request); });
 }
 
 // The environment's custom field definitions, in order, with their options. Needs "view".

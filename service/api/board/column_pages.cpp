@@ -75,7 +75,9 @@ std::vector<std::string> ColumnPages::reply_texts(const std::vector<const Column
   std::vector<std::string> replies;
   for (const auto* page : pages) {
     // Keys in sorted order, as the other replies' records are written.
-    std::string text = "{\"current_page\":";
+    std::string text;
+    text.reserve(256 + 1024 * page->items.size());
+    text = "{\"current_page\":";
     face_text::number(text, page->current_page);
     text += ",\"data\":[";
     bool first = true;

@@ -2,25 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 
 #include "api/work/work_json.hpp"
 #include "core/time.hpp"
 
 namespace vorn::api::face_text {
+
+using namespace std::string_view_literals;
+
 namespace {
 
 using nlohmann::json;
 
 void dump(std::string& out, const json& value) {
   out += value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-// `"key":`; keys are the code's own and need no escape.
-void key(std::string& out, std::string_view name, bool first = false) {
-  if (!first) out += ',';
-  out += '"';
-  out += name;
-  out += "\":";
 }
 
 void optional_string(std::string& out, const std::optional<std::string>& text) {
@@ -37,6 +33,47 @@ void optional_number(std::string& out, const std::optional<std::int64_t>& n) {
     out += "null";
 }
 
+// A stored time as the records write it; the text needs no escape.
+void timestamp(std::string& out, std::int64_t seconds) {
+  out += '"';
+  clock::append_iso8601(out, seconds);
+  out += '"';
+}
+
+// Strictly well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF): the
+// text the library copies through unchanged.
+bool well_formed_utf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = p + text.size();
+  auto continuation = [&](const unsigned char* at, unsigned char low = 0x80,
+                          unsigned char high = 0xBF) {
+    return at < end && *at >= low && *at <= high;
+  };
+  while (p != end) {
+    const unsigned char c = *p;
+    if (c < 0x80) {
+      ++p;
+    } else if (c >= 0xC2 && c <= 0xDF) {
+      if (!continuation(p + 1)) return false;
+      p += 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      const unsigned char low = c == 0xE0 ? 0xA0 : 0x80;
+      const unsigned char high = c == 0xED ? 0x9F : 0xBF;
+      if (!continuation(p + 1, low, high) || !continuation(p + 2)) return false;
+      p += 3;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      const unsigned char low = c == 0xF0 ? 0x90 : 0x80;
+      const unsigned char high = c == 0xF4 ? 0x8F : 0xBF;
+      if (!continuation(p + 1, low, high) || !continuation(p + 2) || !continuation(p + 3))
+        return false;
+      p += 4;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 template <typename T, typename ToJson>
 void list(std::string& out, const std::vector<T>& items, ToJson to_json) {
   out += '[';
@@ -50,15 +87,19 @@ void list(std::string& out, const std::vector<T>& items, ToJson to_json) {
 }  // namespace
 
 void string(std::string& out, std::string_view text) {
-  // Text beyond ASCII goes through the library, which checks (and mends) its UTF-8.
-  for (const char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      dump(out, json(text));
-      return;
-    }
+  // Text that is not well-formed UTF-8 goes through the library, which mends it its own way.
+  if (!well_formed_utf8(text)) {
+    dump(out, json(text));
+    return;
   }
   out += '"';
-  for (const char c : text) {
+  const char* run = text.data();
+  const char* const end = text.data() + text.size();
+  for (const char* p = run; p != end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(run, p);
+    run = p + 1;
     switch (c) {
       case '"':
         out += "\\\"";
@@ -81,17 +122,14 @@ void string(std::string& out, std::string_view text) {
       case '\t':
         out += "\\t";
         break;
-      default:
-        if (static_cast<unsigned char>(c) < 0x20) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          out += "\\u00";
-          out += kHex[(c >> 4) & 0xf];
-          out += kHex[c & 0xf];
-        } else {
-          out += c;
-        }
+      default: {
+        static constexpr char kHex[] = "0123456789abcdef";
+        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+        out.append(escape, sizeof escape);
+      }
     }
   }
+  out.append(run, end);
   out += '"';
 }
 
@@ -101,44 +139,47 @@ void number(std::string& out, std::int64_t value) {
   out.append(buffer, end);
 }
 
-void real(std::string& out, double value) { dump(out, json(value)); }
+void real(std::string& out, double value) {
+  // The library's own number writer, without a json value and a string made for each number.
+  if (!std::isfinite(value)) {
+    out += "null";
+    return;
+  }
+  char buffer[64];
+  const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
 
 void value(std::string& out, const json& v) { dump(out, v); }
 
 void placement_item(std::string& out, const store::CardPivot& p, const store::Card& c,
                     const store::CardDetails& d, const std::vector<store::Input>& inputs) {
   // Keys in the order a std::map of them sorts ('_' before the letters).
-  out += '{';
-  key(out, "card", true);
-  out += '{';
-  key(out, "checklist", true);
+  out += "{\"card\":{\"checklist\":"sv;
   number(out, c.checklist ? 1 : 0);
-  key(out, "checklist_subtasks_count");
+  out += ",\"checklist_subtasks_count\":"sv;
   number(out, d.checklist_pending);
-  key(out, "checklist_summary");
-  out += "{\"done\":";
+  out += ",\"checklist_summary\":{\"done\":"sv;
   number(out, d.checklist_total - d.checklist_pending);
-  out += ",\"total\":";
+  out += ",\"total\":"sv;
   number(out, d.checklist_total);
-  out += '}';
-  key(out, "comments_count");
+  out += "},\"comments_count\":"sv;
   number(out, d.comments_count);
-  key(out, "created_at");
-  string(out, clock::iso8601(c.created_at));
-  key(out, "date");
+  out += ",\"created_at\":"sv;
+  timestamp(out, c.created_at);
+  out += ",\"date\":"sv;
   optional_string(out, c.date);
-  key(out, "date_conclusion");
+  out += ",\"date_conclusion\":"sv;
   optional_string(out, c.date_conclusion);
-  key(out, "description");
+  out += ",\"description\":"sv;
   optional_string(out, c.description);
-  key(out, "due_date");
+  out += ",\"due_date\":"sv;
   optional_string(out, c.due_date);
-  key(out, "enterprise_id");
+  out += ",\"enterprise_id\":"sv;
   number(out, c.enterprise_id);
-  key(out, "id");
+  out += ",\"id\":"sv;
   number(out, c.id);
-  key(out, "inputs");
-  out += '[';
+  out += ",\"inputs\":["sv;
   bool first = true;
   for (const auto& v : d.inputs) {
     const auto input = std::find_if(inputs.begin(), inputs.end(),
@@ -148,63 +189,100 @@ void placement_item(std::string& out, const store::CardPivot& p, const store::Ca
     first = false;
     dump(out, input_value_json(*input, v));
   }
-  out += ']';
-  key(out, "label_cards_active");
+  out += "],\"label_cards_active\":"sv;
   list(out, d.labels, label_association_json);
-  key(out, "notes_count");
+  out += ",\"notes_count\":"sv;
   number(out, d.notes_count);
-  key(out, "parent");
+  out += ",\"parent\":"sv;
   if (c.parent_card_id) {
     out += "{\"id\":";
     number(out, *c.parent_card_id);
     out += ",\"uuid\":";
     string(out, c.parent_uuid.value_or(""));
-    out += '}';
+    out += "}"sv;
   } else {
     out += "null";
   }
-  key(out, "parent_card_id");
+  out += ",\"parent_card_id\":"sv;
   optional_number(out, c.parent_card_id);
-  key(out, "pipeline_id");
+  out += ",\"pipeline_id\":"sv;
   optional_number(out, c.pipeline_id);
-  key(out, "priority");
+  out += ",\"priority\":"sv;
   optional_string(out, c.priority);
-  key(out, "private");
+  out += ",\"private\":"sv;
   number(out, c.is_private ? 1 : 0);
-  key(out, "progress");
+  out += ",\"progress\":"sv;
   optional_string(out, c.progress);
-  key(out, "responsable");
+  out += ",\"responsable\":"sv;
   list(out, d.responsables, responsible_json);
-  key(out, "sort");
+  out += ",\"sort\":"sv;
   real(out, c.sort);
-  key(out, "status_changed_at");
-  string(out, clock::iso8601(c.status_changed_at));
-  key(out, "subtasks_count");
+  out += ",\"status_changed_at\":"sv;
+  timestamp(out, c.status_changed_at);
+  out += ",\"subtasks_count\":"sv;
   number(out, d.subtasks_pending);
-  key(out, "title");
+  out += ",\"title\":"sv;
   string(out, c.title);
-  key(out, "updated_at");
-  string(out, clock::iso8601(c.updated_at));
-  key(out, "user_id");
+  out += ",\"updated_at\":"sv;
+  timestamp(out, c.updated_at);
+  out += ",\"user_id\":"sv;
   optional_number(out, c.user_id);
-  key(out, "uuid");
+  out += ",\"uuid\":"sv;
   string(out, c.uuid);
-  out += '}';
-  key(out, "card_id");
+  out += "},\"card_id\":"sv;
   number(out, p.card_id);
-  key(out, "card_pivot_id");
+  out += ",\"card_pivot_id\":"sv;
   number(out, p.id);
-  key(out, "default_environment");
+  out += ",\"default_environment\":"sv;
   number(out, p.default_environment);
-  key(out, "environment_id");
+  out += ",\"environment_id\":"sv;
   number(out, p.environment_id);
-  key(out, "id");
+  out += ",\"id\":"sv;
   number(out, p.id);
-  key(out, "pipeline_id");
+  out += ",\"pipeline_id\":"sv;
   number(out, p.pipeline_id);
-  key(out, "sort_card");
+  out += ",\"sort_card\":"sv;
   real(out, p.sort_card);
-  out += '}';
+  out += "}"sv;
+}
+
+void column_item(std::string& out, const store::Pipeline& p, std::int64_t total,
+                 std::string_view cards) {
+  out += "{\"cards\":"sv;
+  out += cards;
+  out += ",\"color\":"sv;
+  string(out, p.color);
+  out += ",\"column_order\":"sv;
+  // Kept as the client sent it when it is a list, else null (as pipeline_json reads it).
+  json column_order;
+  if (p.column_order) {
+    json parsed = json::parse(*p.column_order, nullptr, false);
+    if (parsed.is_array()) column_order = std::move(parsed);
+  }
+  dump(out, column_order);
+  out += ",\"created_at\":"sv;
+  timestamp(out, p.created_at);
+  out += ",\"enterprise_id\":"sv;
+  number(out, p.enterprise_id);
+  out += ",\"environment_id\":"sv;
+  number(out, p.environment_id);
+  out += ",\"hide\":"sv;
+  number(out, p.hide ? 1 : 0);
+  out += ",\"id\":"sv;
+  number(out, p.id);
+  out += ",\"name\":"sv;
+  string(out, p.name);
+  out += ",\"only_responsable_card\":"sv;
+  number(out, p.only_responsable_card ? 1 : 0);
+  out += ",\"photo\":"sv;
+  optional_string(out, p.photo);
+  out += ",\"sort\":"sv;
+  real(out, p.sort);
+  out += ",\"total_cards\":"sv;
+  number(out, total);
+  out += ",\"updated_at\":"sv;
+  timestamp(out, p.updated_at);
+  out += "}"sv;
 }
 
 void object_with(std::string& out, const json& base,

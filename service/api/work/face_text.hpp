@@ -22,6 +22,11 @@ void value(std::string& out, const nlohmann::json& value);
 void placement_item(std::string& out, const store::CardPivot& pivot, const store::Card& card,
                     const store::CardDetails& face, const std::vector<store::Input>& inputs);
 
+// A column of a board snapshot: pipeline_json(pipeline) with `total_cards` = total and `cards` =
+// the column's first page, already JSON text.
+void column_item(std::string& out, const store::Pipeline& pipeline, std::int64_t total,
+                 std::string_view cards);
+
 // The object `base` with members whose values are already JSON text added: the merged object as
 // dump writes it. A key of `extra` replaces the same key of `base`.
 void object_with(std::string& out, const nlohmann::json& base,

@@ -14,14 +14,15 @@ std::string dumped(const json& value) {
 }
 
 TEST(FaceText, StringsAreEscapedAsTheLibraryEscapesThem) {
-  const std::string texts[] = {"",
-                               "Tarefa 1",
-                               "quote \" and backslash \\ and slash /",
-                               std::string("controls \b\f\n\r\t \x01\x1f\x7f end"),
-                               std::string("nul \0 inside", 12),
-                               "Média prioridade — acentuação ✓ 🚀",
-                               "broken \xC3 UTF-8 \xFF",
-                               "<script>alert(1)</script>"};
+  const std::string texts[] = {
+      "", "Tarefa 1", "quote \" and backslash \\ and slash /",
+      std::string("controls \b\f\n\r\t \x01\x1f\x7f end"), std::string("nul \0 inside", 12),
+      "Média prioridade — acentuação ✓ 🚀", "broken \xC3 UTF-8 \xFF",
+      // Forms a strict reader refuses: overlong, surrogate, past
+      // U+10FFFF, cut short at the end; and the edges it accepts.
+      "overlong \xC0\x80 and \xE0\x80\x80", "surrogate \xED\xA0\x80", "too high \xF4\x90\x80\x80",
+      "cut \xE2\x82", "\xF0\x9F\x9A", "edges \x7F \xEF\xBF\xBF \xF4\x8F\xBF\xBF \xED\x9F\xBF",
+      "<script>alert(1)</script>"};
   for (const auto& text : texts) {
     std::string out;
     face_text::string(out, text);
@@ -37,7 +38,9 @@ TEST(FaceText, NumbersAreWrittenAsTheLibraryWritesThem) {
     face_text::number(out, n);
     EXPECT_EQ(out, dumped(json(n)));
   }
-  for (const double d : {0.0, 1024.0, 1536.25, -512.5, 1e-7, 3.0e21, 0.1}) {
+  for (const double d :
+       {0.0, -0.0, 1024.0, 1536.25, -512.5, 1e-7, 3.0e21, 0.1, 2560512.0000000005,
+        std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
     std::string out;
     face_text::real(out, d);
     EXPECT_EQ(out, dumped(json(d)));
@@ -133,6 +136,37 @@ TEST(FaceText, PlacementItemsMatchTheRecordsOfTheCardFace) {
     std::string out;
     face_text::placement_item(out, pivot, card, face, inputs);
     EXPECT_EQ(out, dumped(card_pivot_json(pivot, card_face_json(card, face, inputs))));
+  }
+}
+
+// A column of the snapshot is the column record with its count and first page added.
+TEST(FaceText, ColumnItemsMatchTheColumnRecordWithItsPage) {
+  const store::Pipeline plain{.id = 17,
+                              .enterprise_id = 1,
+                              .environment_id = 2,
+                              .name = "A fazer",
+                              .color = "#3b82f6",
+                              .sort = 1024,
+                              .created_at = 1'765'800'000,
+                              .updated_at = 1'765'800'100};
+  store::Pipeline rich = plain;
+  rich.name = "Revisão \"final\" ✓";
+  rich.color = "";
+  rich.photo = "🚀";
+  rich.sort = 1536.25;
+  rich.hide = true;
+  rich.only_responsable_card = true;
+  rich.column_order = "[3,1,2]";
+  store::Pipeline odd = plain;
+  odd.column_order = "not a list";
+  const std::string page = R"({"current_page":1,"data":[],"total":0})";
+  for (const auto& column : {plain, rich, odd}) {
+    json merged = pipeline_json(column);
+    merged["total_cards"] = 42;
+    merged["cards"] = json::parse(page);
+    std::string out;
+    face_text::column_item(out, column, 42, page);
+    EXPECT_EQ(out, dumped(merged)) << column.name;
   }
 }
 
