@@ -89,22 +89,14 @@ std::atomic<std::uint64_t> committed_writes{0};
 // The log has grown past the size SQLite's own hook would checkpoint at (1,000 pages).
 constexpr int kCheckpointPages = 1000;
 
-// Set by the commit hook on the committing thread; the checkpoint (which writes the database
-// file and syncs it) then runs once that thread has given up the writers' turn.
-thread_local sqlite3* checkpoint_due = nullptr;
-
-void checkpoint(sqlite3* db) {
-  sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-}
-
 // Called by SQLite after each commit in WAL mode, once the commit is visible and the write lock
-// released. It replaces SQLite's automatic checkpoint hook: a commit inside a `Transaction`
-// leaves the checkpoint to it, any other commit checkpoints here as SQLite's hook does.
-int after_commit(void*, sqlite3* db, const char* name, int wal_pages) {
+// released. It replaces SQLite's automatic checkpoint hook, which would copy the log into the
+// database file (and sync it) on the committing thread, before its request can answer.
+int after_commit(void* checkpointer, sqlite3* db, const char* name, int wal_pages) {
   committed_writes.fetch_add(1, std::memory_order_acq_rel);
   if (wal_pages < kCheckpointPages) return SQLITE_OK;
-  if (holds_turn)
-    checkpoint_due = db;
+  if (checkpointer)
+    static_cast<Checkpointer*>(checkpointer)->request();
   else
     sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   return SQLITE_OK;
@@ -125,7 +117,7 @@ void configure_library() {
 
 }  // namespace
 
-Connection::Connection(const std::filesystem::path& file) {
+Connection::Connection(const std::filesystem::path& file, Checkpointer* checkpointer) {
   configure_library();
   const int rc =
       sqlite3_open_v2(file.c_str(), &db_,
@@ -142,7 +134,11 @@ Connection::Connection(const std::filesystem::path& file) {
   exec("PRAGMA foreign_keys=ON");
   // Rows that a REPLACE deletes fire their delete triggers (the kept column sizes count on it).
   exec("PRAGMA recursive_triggers=ON");
-  sqlite3_wal_hook(db_, after_commit, nullptr);
+  checkpoint_with(checkpointer);
+}
+
+void Connection::checkpoint_with(Checkpointer* checkpointer) {
+  sqlite3_wal_hook(db_, after_commit, checkpointer);
 }
 
 Connection::~Connection() {
@@ -194,7 +190,7 @@ Transaction::Transaction(Connection& connection)
   // Bounded like SQLite's own wait; past it, SQLite's busy handling decides as without the queue.
   if (!holds_turn && turn_.try_lock_for(std::chrono::milliseconds(5000))) holds_turn = true;
   try {
-    connection_.exec("BEGIN IMMEDIATE");
+    connection_.run("BEGIN IMMEDIATE");
   } catch (...) {
     release();
     throw;
@@ -213,14 +209,11 @@ Transaction::~Transaction() {
 }
 
 void Transaction::commit() {
-  connection_.exec("COMMIT");
+  connection_.run("COMMIT");
   done_ = true;
   // The next writer's turn comes as soon as these changes are in, not when the caller is done
-  // building its reply, nor when the log is checkpointed.
+  // building its reply.
   release();
-  // Only this transaction's own connection: it is still the caller's.
-  if (sqlite3* db = std::exchange(checkpoint_due, nullptr); db == connection_.handle())
-    checkpoint(db);
 }
 
 ReadTransaction::ReadTransaction(Connection& connection) : connection_(connection) {
@@ -281,11 +274,16 @@ Database::Database(std::filesystem::path file, std::size_t pool_size) : file_(st
                                         : "restore it from a backup or move it aside"));
   }
   migrate(*first, all_migrations());
+  checkpointer_ = std::make_unique<Checkpointer>(file_);
+  first->checkpoint_with(checkpointer_.get());
   idle_.push_back(std::move(first));
-  for (std::size_t i = 1; i < pool_size; ++i) idle_.push_back(std::make_unique<Connection>(file_));
+  for (std::size_t i = 1; i < pool_size; ++i)
+    idle_.push_back(std::make_unique<Connection>(file_, checkpointer_.get()));
 }
 
 Database::~Database() {
+  // No checkpoint runs beside the last one, below.
+  checkpointer_.reset();
   std::lock_guard lock(mutex_);
   if (!idle_.empty()) {
     try {
@@ -293,6 +291,40 @@ Database::~Database() {
     } catch (...) {
       // A busy checkpoint is harmless; the next start finishes it.
     }
+  }
+}
+
+Checkpointer::Checkpointer(const std::filesystem::path& file)
+    : connection_(std::make_unique<Connection>(file)), thread_([this] { run(); }) {}
+
+Checkpointer::~Checkpointer() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_one();
+  thread_.join();
+}
+
+void Checkpointer::request() {
+  {
+    std::lock_guard lock(mutex_);
+    due_ = true;
+  }
+  wake_.notify_one();
+}
+
+void Checkpointer::run() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return due_ || stopping_; });
+    if (stopping_) return;
+    due_ = false;
+    lock.unlock();
+    // Busy or partial is fine: what is left goes with the next one.
+    sqlite3_wal_checkpoint_v2(connection_->handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                              nullptr);
+    lock.lock();
   }
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -84,9 +85,13 @@ class Query {
   sqlite3_stmt* statement_;
 };
 
+class Checkpointer;
+
 class Connection {
  public:
-  explicit Connection(const std::filesystem::path& file);
+  // Without a checkpointer, a commit that leaves the log long copies it into the database file
+  // itself, as SQLite's own hook does.
+  explicit Connection(const std::filesystem::path& file, Checkpointer* checkpointer = nullptr);
   ~Connection();
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -107,6 +112,7 @@ class Connection {
   int changes() const;
   sqlite3* handle() const { return db_; }
   [[noreturn]] void fail(int code) const;
+  void checkpoint_with(Checkpointer* checkpointer);
 
  private:
   sqlite3_stmt* prepare(std::string_view sql);
@@ -147,6 +153,28 @@ class ReadTransaction {
   Connection& connection_;
 };
 
+// Copies the log into the database file on a thread of its own once commits have made it long:
+// no request waits for that write and its sync to disk. Readers and writers go on meanwhile (a
+// passive checkpoint copies what no reader still needs).
+class Checkpointer {
+ public:
+  explicit Checkpointer(const std::filesystem::path& file);
+  ~Checkpointer();
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+  // Called by the commit hook: only wakes the thread.
+  void request();
+
+ private:
+  void run();
+  std::unique_ptr<Connection> connection_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool due_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
+
 class Database {
  public:
   // Opens (creating) the file, switches it to WAL and applies pending migrations. Refuses, with
@@ -178,6 +206,7 @@ class Database {
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<Connection>> idle_;
+  std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace vorn::store

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -137,6 +138,25 @@ TEST_F(DatabaseTest, TransactionsOfManyThreadsLandOneAfterAnother) {
   auto q = c->query("SELECT n FROM counter");
   ASSERT_TRUE(q->step());
   EXPECT_EQ(q->int64(0), expected);
+}
+
+// Commits only tell the checkpointer: the log still reaches the database file, on its thread,
+// while the database is open (the file grows by the pages the log held).
+TEST_F(DatabaseTest, ALongLogIsCopiedIntoTheDatabaseFileWhileItIsOpen) {
+  Database db(file, 2);
+  const auto before = fs::file_size(file);
+  {
+    auto c = db.acquire();
+    c->exec("CREATE TABLE blobs (b BLOB NOT NULL)");
+    Transaction tx(*c);
+    for (int i = 0; i < 1500; ++i) c->run("INSERT INTO blobs (b) VALUES (zeroblob(4000))");
+    tx.commit();
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (fs::file_size(file) < before + 1500u * 4000u &&
+         std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_GE(fs::file_size(file), before + 1500u * 4000u);
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // each item keeps a REAL rank and lists read `ORDER BY rank, id`. Placing an item between two
 // neighbours gives it the midpoint of their ranks, so a move writes one row whatever the size of
 // the list. New lists are spaced kRankStep apart; only when a gap can no longer be split (some
-// thirty placements into the same gap) is the list respaced, once, in its current order.
+// thirty placements into the same gap) are the items around it respaced, in their current
+// order: a few dozen on each side, more only while those have no room, the whole list last.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "store/database.hpp"
 
@@ -42,6 +45,15 @@ class Ranker {
 
  private:
   std::string where() const;
+  std::optional<double> rank_of(std::int64_t id);
+  // Up to `limit` items (id, rank) from 0-based `offset` on, in order: of the whole list, or of
+  // the list without `moving_id`.
+  std::vector<std::pair<std::int64_t, double>> items(std::int64_t offset, std::int64_t limit);
+  std::vector<std::pair<std::int64_t, double>> others(std::int64_t offset, std::int64_t limit,
+                                                      std::int64_t moving_id);
+  // Opens the gap before `index` (of the list without `moving_id`) by respacing the items
+  // around it.
+  void respace_around(std::int64_t index, std::int64_t moving_id);
   Connection& db_;
   RankedList list_;
 };

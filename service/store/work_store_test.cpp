@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <random>
 
 #include "store/cards.hpp"
 #include "store/column_cards.hpp"
@@ -143,6 +144,62 @@ TEST_F(WorkStoreTest, RepeatedInsertsIntoOneGapRespaceTheColumnOnlyWhenTheyMust)
   expected.insert(expected.end(), more.begin(), more.end());
   expected.push_back(p[1]);
   expected.push_back(p[2]);
+  EXPECT_EQ(column_order(*c), expected);
+}
+
+// Moves to every kind of place relative to where the card stands (before, on, right after, far
+// after, past the end), checked against the same moves on a plain list.
+TEST_F(WorkStoreTest, RandomMovesWithinAColumnLeaveTheOrderAPlainListWould) {
+  open_with_board();
+  auto c = db->acquire();
+  std::vector<std::int64_t> expected = add_cards(*c, 40);
+  CardRepository cards(*c);
+  std::mt19937 random(7);
+  for (int move = 0; move < 300; ++move) {
+    const auto from = static_cast<std::size_t>(random() % expected.size());
+    const auto to = static_cast<std::int64_t>(random() % (expected.size() + 3));
+    const std::int64_t pivot = expected[from];
+    cards.move(pivot, pipeline_id, to);
+    expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(from));
+    expected.insert(expected.begin() +
+                        std::min<std::ptrdiff_t>(to, static_cast<std::ptrdiff_t>(expected.size())),
+                    pivot);
+    ASSERT_EQ(column_order(*c), expected) << "move " << move << ": " << from << " to " << to;
+  }
+}
+
+// A gap split again and again in a long column: respacing rewrites the cards around it, not the
+// column, and the order stays right.
+TEST_F(WorkStoreTest, ACrowdedGapRespacesOnlyTheCardsAroundIt) {
+  open_with_board();
+  auto c = db->acquire();
+  std::vector<std::int64_t> expected = add_cards(*c, 2000);
+  CardRepository cards(*c);
+  int most = 0;
+  for (int i = 0; i < 150; ++i) {
+    const std::int64_t pivot = expected.back();
+    const int before = sqlite3_total_changes(c->handle());
+    cards.move(pivot, pipeline_id, 1000);
+    most = std::max(most, sqlite3_total_changes(c->handle()) - before);
+    expected.pop_back();
+    expected.insert(expected.begin() + 1000, pivot);
+  }
+  EXPECT_EQ(column_order(*c), expected);
+  EXPECT_GT(most, 1);    // it was respaced
+  EXPECT_LT(most, 500);  // around the gap only
+}
+
+// No room anywhere near: the whole list is respaced, once, in its order.
+TEST_F(WorkStoreTest, AListCrowdedEverywhereIsRespacedWhole) {
+  open_with_board();
+  auto c = db->acquire();
+  std::vector<std::int64_t> expected = add_cards(*c, 300);
+  c->run("UPDATE card_pivots SET sort_card = 1 + id * 1e-9 WHERE pipeline_id = ?", pipeline_id);
+  const int before = sqlite3_total_changes(c->handle());
+  CardRepository(*c).move(expected.back(), pipeline_id, 150);
+  EXPECT_GE(sqlite3_total_changes(c->handle()) - before, 300);
+  expected.insert(expected.begin() + 150, expected.back());
+  expected.pop_back();
   EXPECT_EQ(column_order(*c), expected);
 }
 

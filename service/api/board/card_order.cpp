@@ -2,9 +2,9 @@
 
 #include "api/board/board_texts.hpp"
 #include "api/board/column_pages.hpp"
-#include "api/pipelines/pipeline_texts.hpp"
 #include "api/environments/environment_access.hpp"
 #include "api/live/live_events.hpp"
+#include "api/pipelines/pipeline_texts.hpp"
 #include "api/request_fields.hpp"
 #include "api/session.hpp"
 #include "api/work/card_history.hpp"
@@ -57,18 +57,15 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
   if (!target || target->deleted_at || target->environment_id != pivot->environment_id) {
     http::ValidationErrors errors;
     errors.add("pipeline_id", t(target && !target->deleted_at ? board_texts::kOtherEnvironment
-                                                               : pipeline_texts::kNotFound));
+                                                              : pipeline_texts::kNotFound));
     errors.throw_if_any();
   }
   LiveEvents events(ctx.broadcaster(), request);
-  store::Transaction tx(*db);
-  const store::CardMove move = store::move_placement(*db, *pivot, target->id, *index);
-  const json from = position_json(move.before.pipeline_id, move.from_position);
-  const json to = position_json(move.after.pipeline_id, move.to_position);
-  const store::Card moved = store::required(cards.by_id(card->id), "the moved card");
-  json item = placement_item(*db, move.after, moved);
-  if (move.changed) {
-    if (move.before.pipeline_id != move.after.pipeline_id) {
+  store::CardMove move;
+  {
+    store::Transaction tx(*db);
+    move = store::move_placement(*db, *pivot, target->id, *index);
+    if (move.changed && move.before.pipeline_id != move.after.pipeline_id) {
       const auto source = pipelines.by_id(move.before.pipeline_id);
       append_history(*db, events,
                      {.card_id = card->id,
@@ -78,6 +75,19 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
                       .old_value = source ? std::optional(source->name) : std::nullopt,
                       .new_value = target->name});
     }
+    tx.commit();
+  }
+  const json from = position_json(move.before.pipeline_id, move.from_position);
+  const json to = position_json(move.after.pipeline_id, move.to_position);
+  // The moved placement as a list item, read once the writers' turn is given up: its card face
+  // may show a later change of the card, never an earlier one.
+  json item;
+  {
+    store::ReadTransaction consistent(*db);
+    const store::Card moved = store::required(cards.by_id(card->id), "the moved card");
+    item = placement_item(*db, move.after, moved);
+  }
+  if (move.changed) {
     events.add(environment_channel(a.environment.enterprise_id, a.environment.id), "card.moved",
                {{"environment_id", a.environment.id},
                 {"card_id", card->id},
@@ -89,7 +99,6 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
                 {"new_pipeline_id", move.after.pipeline_id}},
                user.id);
   }
-  tx.commit();
   events.publish();
   return http::Response::json({{"card_pivot", std::move(item)},
                                {"from", from},
