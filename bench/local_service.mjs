@@ -27,10 +27,11 @@ async function freePort() {
 }
 
 // Starts build/bin/vorn-service with `args` after --listen and --data; answers its base address
-// once /api/health does.
-export async function startLocalService(name, args) {
+// once /api/health does. `port` is a free one unless given (the desktop window's interface has
+// 8787 compiled in).
+export async function startLocalService(name, args, port = null) {
   const data = mkdtempSync(join(tmpdir(), `vorn-bench-${name}-`));
-  const port = await freePort();
+  port ??= await freePort();
   const base = `http://127.0.0.1:${port}`;
   const service = spawn(
     join(repo, "build/bin/vorn-service"),

@@ -1,25 +1,33 @@
-// The card detail in Debian's Chromium against the local service with the demo data:
+// The card detail against the local service with the demo data, on one of two targets:
+// `chromium` (Debian's Chromium, headless, the service on a free port) or `window` (the desktop
+// window under Xvfb, whose interface has port 8787 compiled in: run it under the port's lock).
 // - click on a card face → the detail's title painted, cold (no prefetch: the click comes at once)
 //   and prefetched (the pointer rests on the face first, as the board prefetches on hover);
 // - a card with 1,000 history lines: the list opened fully, then scrolled top to bottom step by
 //   step, with the frame time of each step and the line nodes in the page.
-// Prints figures; asserts nothing.
-import { chromium } from "playwright-core";
-import { ms, pct, sleep, startLocalService } from "../local_service.mjs";
+// Writes the raw figures as JSON to the file named second; report.mjs prints them side by side.
+// Asserts nothing.
+import { writeFileSync } from "node:fs";
+import { chromiumDriver, windowDriver } from "../drivers.mjs";
+import { sleep, startLocalService } from "../local_service.mjs";
 
+const [target = "chromium", outFile] = process.argv.slice(2);
 const runs = Number(process.env.BENCH_DETAIL_RUNS ?? 12);
 const historyLines = Number(process.env.BENCH_HISTORY_LINES ?? 1000);
-const base = await startLocalService("card-detail", ["--seed-demo", "--fast-password-hashing"]);
+const OWNER = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 
-const signIn = async (email) => {
-  const reply = await fetch(`${base}/api/auth`, {
+const base = await startLocalService(
+  `card-detail-${target}`,
+  ["--seed-demo", "--fast-password-hashing"],
+  target === "window" ? 8787 : null,
+);
+const owner = await (
+  await fetch(`${base}/api/auth`, {
     method: "POST",
     headers: { "Content-Type": "application/json" },
-    body: JSON.stringify({ email, password: "vorn-demo-2026" }),
-  });
-  return reply.json();
-};
-const owner = await signIn("demo@vorn.local");
+    body: JSON.stringify(OWNER),
+  })
+).json();
 const call = async (path, init = {}) => {
   const reply = await fetch(base + path, {
     ...init,
@@ -54,86 +62,123 @@ for (let i = 1; i < historyLines; i++) {
   });
 }
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  args: [
-    "--no-sandbox",
-    "--disable-gpu",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--no-first-run",
-    "--disable-sync",
-  ],
-});
-const context = await browser.newContext({ baseURL: base, locale: "pt-BR" });
-const page = await context.newPage();
-await page.setViewportSize({ width: 1440, height: 900 });
-await page.goto("/login");
-await page.locator("#login-email").fill("demo@vorn.local");
-await page.locator("#login-password").fill("vorn-demo-2026");
-await page.locator('form button[type="submit"]').click();
-await page.waitForURL(/\/c\/[^/]+$/);
-await page.goto(boardPath);
-await page.getByTestId("card-face").first().waitFor();
-// Warm the detail's code once, so the figures are of opening, not of loading its module.
-await page.getByTestId("card-face").first().click();
-await page.getByTestId("card-detail").waitFor();
-await page.keyboard.press("Escape");
-await page.getByTestId("card-detail").waitFor({ state: "detached" });
+const driver = target === "window" ? await windowDriver(OWNER) : await chromiumDriver(base, OWNER);
 
-/** Click on the n-th face → the detail's title holds the card's title (measured in the page). */
+/** Polls `fn` in the page until it answers something truthy. */
+async function until(fn, arg, what) {
+  for (let i = 0; i < 600; i++) {
+    const value = await driver.evaluate(fn, arg).catch(() => undefined);
+    if (value) return value;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+const facesShown = () => document.querySelector('[data-testid="card-face"]') !== null;
+const detailGone = () => document.querySelector('[data-testid="card-detail"]') === null;
+const closeDetail = () => {
+  window.dispatchEvent(new KeyboardEvent("keydown", { key: "Escape", bubbles: true }));
+  return true;
+};
+
+async function openBoard() {
+  await driver.open(boardPath);
+  await until(facesShown, null, "the board");
+}
+
+/** The n-th face brought into view: its card id and the middle of its box. */
+const faceAt = (index) => {
+  const face = document.querySelectorAll('[data-testid="card-face"]')[index];
+  if (!face) return null;
+  face.scrollIntoView({ block: "center" });
+  const box = face.getBoundingClientRect();
+  return {
+    id: face.getAttribute("data-card-id"),
+    x: box.x + box.width / 2,
+    y: box.y + Math.min(box.height / 2, 20),
+  };
+};
+
+/**
+ * Click on the face → the detail's title holds the card's title (measured in the page), and
+ * whether the detail was asked of the service after the click (a prefetched one is not).
+ */
+const clickToPainted = (cardId) =>
+  new Promise((done) => {
+    const face = document.querySelector(`[data-testid="card-face"][data-card-id="${cardId}"]`);
+    const before = performance.getEntriesByType("resource").length;
+    const start = performance.now();
+    const check = () => {
+      const title = document.querySelector('[data-testid="detail-title"]');
+      if (title && title.value !== "") {
+        requestAnimationFrame(() => {
+          const asked = performance
+            .getEntriesByType("resource")
+            .slice(before)
+            .some((entry) => entry.name.includes("/api/card/v2/"));
+          done({ ms: performance.now() - start, asked });
+        });
+        return;
+      }
+      requestAnimationFrame(check);
+    };
+    face.click();
+    requestAnimationFrame(check);
+  });
+
 async function openOnce(index, prefetch) {
-  const face = page.getByTestId("card-face").nth(index);
-  await face.scrollIntoViewIfNeeded();
+  const face = await until(faceAt, index, `card face ${index}`);
   if (prefetch) {
-    await face.hover();
+    await driver.hover(face);
     await sleep(600); // past the hover delay, and the prefetch answered
   }
-  const id = await face.getAttribute("data-card-id");
-  const elapsed = await page.evaluate(
-    (cardId) =>
-      new Promise((done) => {
-        const face = document.querySelector(`[data-testid="card-face"][data-card-id="${cardId}"]`);
-        const start = performance.now();
-        const check = () => {
-          const title = document.querySelector('[data-testid="detail-title"]');
-          if (title && title.value !== "") {
-            requestAnimationFrame(() => done(performance.now() - start));
-            return;
-          }
-          requestAnimationFrame(check);
-        };
-        face.click();
-        requestAnimationFrame(check);
-      }),
-    id,
-  );
-  await page.keyboard.press("Escape");
-  await page.getByTestId("card-detail").waitFor({ state: "detached" });
-  return elapsed;
+  const opened = await driver.evaluate(clickToPainted, face.id);
+  await driver.evaluate(closeDetail);
+  await until(detailGone, null, "the detail to close");
+  return opened;
 }
+
+// Warm the detail's code once, so the figures are of opening, not of loading its module.
+await openBoard();
+await openOnce(0, false);
 
 const cold = [];
 const warm = [];
+let coldAsked = 0;
+let warmAsked = 0;
 for (let i = 0; i < runs; i++) {
   // A fresh page load drops the Query cache, so the cold click finds nothing prefetched.
-  await page.goto(boardPath);
-  await page.getByTestId("card-face").first().waitFor();
-  await page.mouse.move(5, 5);
-  cold.push(await openOnce(1 + (i % 6), false));
-  warm.push(await openOnce(8 + (i % 6), true));
+  await openBoard();
+  await driver.hover({ x: 5, y: 5 });
+  const coldOpen = await openOnce(1 + (i % 6), false);
+  const warmOpen = await openOnce(8 + (i % 6), true);
+  cold.push(coldOpen.ms);
+  warm.push(warmOpen.ms);
+  coldAsked += coldOpen.asked ? 1 : 0;
+  warmAsked += warmOpen.asked ? 1 : 0;
 }
-console.log(`click → detail painted, no prefetch (${runs} runs): p50 ${ms(pct(cold, 50))}, p95 ${ms(pct(cold, 95))}`);
-console.log(`click → detail painted, prefetched on hover (${runs} runs): p50 ${ms(pct(warm, 50))}, p95 ${ms(pct(warm, 95))}`);
 
 // The long history, opened fully, scrolled step by step.
-await page.goto(`${boardPath}?task_id=${longCard.uuid}`);
-await page.getByTestId("tab-history").click();
-await page.getByTestId("history-line").first().waitFor();
-while (await page.getByTestId("history-more").count()) {
-  await page.getByTestId("history-more").click();
-}
-const scroll = await page.evaluate(
+await driver.open(`${boardPath}?task_id=${longCard.uuid}`);
+await until(
+  () => {
+    const tab = document.querySelector('[data-testid="tab-history"]');
+    tab?.click();
+    return document.querySelector('[data-testid="history-line"]') !== null;
+  },
+  null,
+  "the history",
+);
+await until(
+  () => {
+    const more = document.querySelector('[data-testid="history-more"]');
+    if (!more) return true;
+    more.click();
+    return false;
+  },
+  null,
+  "the whole history",
+);
+const scroll = await driver.evaluate(
   () =>
     new Promise((done) => {
       const box = document.querySelector('[data-testid="history-list"]');
@@ -156,9 +201,9 @@ const scroll = await page.evaluate(
       requestAnimationFrame(step);
     }),
 );
-console.log(
-  `history of ${historyLines} lines scrolled in ${scroll.frames.length} steps of 120 px: frame p50 ${ms(pct(scroll.frames, 50))}, p95 ${ms(pct(scroll.frames, 95))}, max ${ms(Math.max(...scroll.frames))}; at most ${scroll.nodes} line nodes in the page`,
-);
 
-await browser.close();
+await driver.close();
+const figures = { target, runs, historyLines, cold, warm, coldAsked, warmAsked, scroll };
+if (outFile) writeFileSync(outFile, JSON.stringify(figures));
+else console.log(JSON.stringify(figures));
 process.exit(0);
