@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { holdLeave, leaveIsHeld } from "./leaveGuard";
+import { holdLeave, leaveIsHeld, saveHold } from "./leaveGuard";
 
 /** Whether a page leaving now would be asked first. */
 function leavingAsks(): boolean {
@@ -21,5 +21,26 @@ describe("holding the page", () => {
     upload();
     expect(leaveIsHeld()).toBe(false);
     expect(leavingAsks()).toBe(false);
+  });
+});
+
+describe("an editor's saves", () => {
+  it("hold the page from the first change until its save has returned", async () => {
+    const saves = saveHold();
+    saves.changed();
+    expect(leaveIsHeld()).toBe(true);
+    let answer: () => void = () => {};
+    const running = saves.track(new Promise<void>((done) => (answer = done)));
+    saves.sent();
+    // Sent but not answered: still held.
+    expect(leaveIsHeld()).toBe(true);
+    answer();
+    await running;
+    expect(leaveIsHeld()).toBe(false);
+    // A failed save lets go too.
+    saves.changed();
+    await saves.track(Promise.reject(new Error("500"))).catch(() => undefined);
+    saves.sent();
+    expect(leaveIsHeld()).toBe(false);
   });
 });

@@ -29,3 +29,38 @@ export function holdLeave(): () => void {
 export function leaveIsHeld(): boolean {
   return holds > 0;
 }
+
+/**
+ * The hold of one editor's saves: taken at its first unsaved change, let go once no change waits
+ * and no save is on its way.
+ */
+export function saveHold() {
+  let release: (() => void) | null = null;
+  let waiting = false;
+  let sending = 0;
+  const settle = () => {
+    if (waiting || sending > 0) return;
+    release?.();
+    release = null;
+  };
+  return {
+    /** A change waits to be saved. */
+    changed(): void {
+      waiting = true;
+      release ??= holdLeave();
+    },
+    /** What waited was sent (or there was nothing to send). */
+    sent(): void {
+      waiting = false;
+      settle();
+    },
+    /** Holds while the save runs. */
+    track<T>(save: Promise<T>): Promise<T> {
+      sending += 1;
+      return save.finally(() => {
+        sending -= 1;
+        settle();
+      });
+    },
+  };
+}

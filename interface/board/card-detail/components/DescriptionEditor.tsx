@@ -38,7 +38,7 @@ import {
 } from "slate-react";
 import { downloadStoredFile, storedFilePath, useStoredFile } from "../../../core/api/storedFiles";
 import { formatSize } from "../../../core/shell/fileSize";
-import { holdLeave } from "../../../core/shell/leaveGuard";
+import { saveHold } from "../../../core/shell/leaveGuard";
 import { notify } from "../../../core/shell/toast";
 import { collectMentions } from "../../../core/work/cards";
 import { patchCardCopies } from "../../../core/work/cards/copies";
@@ -276,18 +276,11 @@ export function DescriptionEditor({ card, canEdit }: { card: DetailCard; canEdit
   const stored = useRef(typeof card.content === "string" ? card.content : "");
   const pending = useRef<string | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
-  const sending = useRef(0);
-  const held = useRef<(() => void) | null>(null);
+  // From the first unsaved change until its save has returned, leaving the page asks first.
+  const hold = useMemo(() => saveHold(), []);
   const picker = useRef<HTMLInputElement>(null);
   const [dragging, setDragging] = useState(false);
   const [, redraw] = useState(0);
-
-  // From the first unsaved change until its save has returned, leaving the page asks first.
-  const letGoIfIdle = useCallback(() => {
-    if (pending.current !== null || sending.current > 0) return;
-    held.current?.();
-    held.current = null;
-  }, []);
 
   const flush = useCallback(() => {
     if (timer.current) clearTimeout(timer.current);
@@ -295,25 +288,25 @@ export function DescriptionEditor({ card, canEdit }: { card: DetailCard; canEdit
     const content = pending.current;
     pending.current = null;
     if (content === null || content === stored.current) {
-      letGoIfIdle();
+      hold.sent();
       return;
     }
     stored.current = content;
-    sending.current += 1;
     const mentions = collectMentions(JSON.parse(content));
     patchCardCopies(queryClient, { id: card.id, uuid: card.uuid }, { content });
-    saveContent(card.id, content, mentions)
-      .catch(() => notify.error(t("something_went_wrong")))
-      .finally(() => {
-        sending.current -= 1;
-        letGoIfIdle();
-      });
-  }, [card.id, card.uuid, letGoIfIdle, queryClient, t]);
+    void hold
+      .track(saveContent(card.id, content, mentions))
+      .catch(() => notify.error(t("something_went_wrong")));
+    hold.sent();
+  }, [card.id, card.uuid, hold, queryClient, t]);
 
-  const markChanged = useCallback((content: string) => {
-    pending.current = content;
-    held.current ??= holdLeave();
-  }, []);
+  const markChanged = useCallback(
+    (content: string) => {
+      pending.current = content;
+      hold.changed();
+    },
+    [hold],
+  );
 
   // A stored file goes in at once; this also runs when the upload ends after the card closed.
   const saveNow = useCallback(() => {

@@ -15,6 +15,7 @@ import {
   type RenderLeafProps,
 } from "slate-react";
 import { cardNoteKeys } from "../../../core/query/keys";
+import { saveHold } from "../../../core/shell/leaveGuard";
 import { notify } from "../../../core/shell/toast";
 import { saveCardNote } from "./api";
 import { documentOf } from "./tree";
@@ -71,23 +72,31 @@ export function NoteEditor({
   const pending = useRef<{ title: string; body: Descendant[] } | null>(null);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const body = useRef<Descendant[]>(initial);
+  // While a save waits or runs, leaving the page asks first.
+  const hold = useMemo(() => saveHold(), []);
 
   const flush = useCallback(() => {
     if (timer.current) clearTimeout(timer.current);
     timer.current = null;
     const change = pending.current;
     pending.current = null;
-    if (!change) return;
-    saveCardNote(note.id, {
-      title: change.title === "" ? null : change.title,
-      description: JSON.stringify(change.body),
-    })
-      .then(() => queryClient.invalidateQueries({ queryKey: cardNoteKeys.of(cardId) }))
-      .catch(() => notify.error(t("note_save_error", "Erro ao salvar a nota.")));
-  }, [cardId, note.id, queryClient, t]);
+    if (change) {
+      void hold
+        .track(
+          saveCardNote(note.id, {
+            title: change.title === "" ? null : change.title,
+            description: JSON.stringify(change.body),
+          }),
+        )
+        .then(() => queryClient.invalidateQueries({ queryKey: cardNoteKeys.of(cardId) }))
+        .catch(() => notify.error(t("note_save_error", "Erro ao salvar a nota.")));
+    }
+    hold.sent();
+  }, [cardId, hold, note.id, queryClient, t]);
 
   const schedule = (next: { title?: string; body?: Descendant[] }) => {
     pending.current = { title: next.title ?? title, body: next.body ?? body.current };
+    hold.changed();
     if (timer.current) clearTimeout(timer.current);
     timer.current = setTimeout(flush, SAVE_DELAY_MS);
   };
