@@ -72,7 +72,14 @@ export async function windowDriver({ email, password }, env) {
   const port = 9500 + Math.floor(Math.random() * 400);
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
   const webdriver = `http://127.0.0.1:${port}`;
-  for (let i = 0; !(await fetch(`${webdriver}/status`).then((r) => r.ok, () => false)); i++) {
+  for (
+    let i = 0;
+    !(await fetch(`${webdriver}/status`).then(
+      (r) => r.ok,
+      () => false,
+    ));
+    i++
+  ) {
     if (i > 200) throw new Error("WebKitWebDriver did not start");
     await sleep(50);
   }
@@ -89,7 +96,10 @@ export async function windowDriver({ email, password }, env) {
   const { sessionId } = await call("POST", "/session", {
     capabilities: {
       alwaysMatch: {
-        "webkitgtk:browserOptions": { binary: join(repo, "build/bin/vorn"), args: ["--automation"] },
+        "webkitgtk:browserOptions": {
+          binary: join(repo, "build/bin/vorn"),
+          args: ["--automation"],
+        },
       },
     },
   });

@@ -42,7 +42,10 @@ const owner = await signIn(OWNER);
 const mover = await signIn(MOVER);
 const { enterprises } = await call(`/enterprise/user?user_id=${owner.user.id}`, owner.token);
 const enterprise = enterprises[0];
-const { environments } = await call(`/environment/user?enterprise_id=${enterprise.id}`, owner.token);
+const { environments } = await call(
+  `/environment/user?enterprise_id=${enterprise.id}`,
+  owner.token,
+);
 const bench = environments.find((e) => e.name === `Bench ${cards}`);
 const snapshot = await call(`/environment/${bench.id}/board`, owner.token);
 const columns = snapshot.pipelines.filter((p) => p.hide !== 1);
@@ -81,7 +84,9 @@ const driver =
 const log = (line) => console.error(`[${target}] ${line}`);
 let result;
 try {
-  result = await measureBoard(driver, board, { routeRuns, moves, log });
+  // BENCH_ONLY=route,scroll,drag,moves runs only those parts (for profiling one of them).
+  const only = process.env.BENCH_ONLY ? process.env.BENCH_ONLY.split(",") : null;
+  result = await measureBoard(driver, board, { routeRuns, moves, log, only });
 } finally {
   await driver.close();
 }

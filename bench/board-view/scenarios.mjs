@@ -93,7 +93,7 @@ function dragSpots({ from, to }) {
       [column]?.querySelector('[data-testid="card-face"]');
     if (!face) return null;
     const r = face.getBoundingClientRect();
-    return { x: r.x, y: r.y, width: r.width, height: r.height };
+    return { id: face.dataset.cardId, x: r.x, y: r.y, width: r.width, height: r.height };
   };
   return { from: box(from), to: box(to) };
 }
@@ -124,6 +124,11 @@ function shownAt() {
   return window.__benchShown;
 }
 
+function inColumn({ column, cardId }) {
+  const columns = document.querySelectorAll('[data-testid="board-column"]');
+  return columns[column]?.querySelector(`[data-card-id="${cardId}"]`) !== null;
+}
+
 function hasSelector(selector) {
   return document.querySelector(selector) !== null;
 }
@@ -150,9 +155,26 @@ async function until(driver, selector, what, timeoutMs = 60_000) {
  * column index the i-th move takes it to) and `move(i)`, which makes that move through the
  * service as another member.
  */
-export async function measureBoard(driver, board, { routeRuns, moves, log }) {
-  const out = { cold: [], warm: [] };
+export async function measureBoard(driver, board, { routeRuns, moves, log, only = null }) {
+  const out = { cold: [], warm: [], drag: [], dropsLanded: 0, moves: [], movesTried: 0 };
+  const runs = (part) => only === null || only.includes(part);
 
+  if (runs("route")) await routeChanges(driver, board, routeRuns, out);
+  log("route changes done");
+  if (runs("scroll")) {
+    await driver.open(board.boardPath);
+    await until(driver, '[data-testid="card-face"]', "the board");
+    out.scroll = await driver.evaluate(scrollColumn, board.perColumn);
+  }
+  log("scroll done");
+  if (runs("drag")) await drags(driver, board, out);
+  log("drags done");
+  if (runs("moves")) await movesSeen(driver, board, moves, out);
+  log("moves done");
+  return out;
+}
+
+async function routeChanges(driver, board, routeRuns, out) {
   for (let i = 0; i < routeRuns; i++) {
     await driver.open(board.homePath);
     await until(driver, '[data-testid="environment-tree"]', "the environment tree");
@@ -165,17 +187,12 @@ export async function measureBoard(driver, board, { routeRuns, moves, log }) {
     await sleep(200);
     out.warm.push(await driver.evaluate(routeChange, board.boardPath));
   }
-  log("route changes done");
+}
 
-  await driver.open(board.boardPath);
-  await until(driver, '[data-testid="card-face"]', "the board");
-  out.scroll = await driver.evaluate(scrollColumn, board.perColumn);
-  log("scroll done");
-
+async function drags(driver, board, out) {
   await driver.open(board.boardPath);
   await until(driver, '[data-testid="card-face"]', "the board");
   await sleep(500);
-  out.drag = [];
   for (let i = 0; i < 5; i++) {
     const { from, to } = await driver.evaluate(dragSpots, { from: 0, to: 2 });
     await driver.evaluate(startFrames);
@@ -186,14 +203,15 @@ export async function measureBoard(driver, board, { routeRuns, moves, log }) {
     );
     await sleep(300);
     out.drag.push(...(await driver.evaluate(stopFrames)));
+    if (await driver.evaluate(inColumn, { column: 2, cardId: from.id })) out.dropsLanded += 1;
     await sleep(300);
   }
-  log("drags done");
+}
 
+async function movesSeen(driver, board, moves, out) {
   await driver.open(board.boardPath);
   await until(driver, '[data-testid="card-face"]', "the board");
   await sleep(1000);
-  out.moves = [];
   for (let i = 0; i < moves; i++) {
     const column = board.nextColumn(i);
     await driver.evaluate(watchFor, { column, cardId: board.watchedCard });
@@ -203,6 +221,4 @@ export async function measureBoard(driver, board, { routeRuns, moves, log }) {
     if (at > 0) out.moves.push(at - sent);
   }
   out.movesTried = moves;
-  log("moves done");
-  return out;
 }
