@@ -36,6 +36,7 @@ import { boardCollisions, type DndData } from "./boardDnd";
 import { CardFace, type CardTab } from "./CardFace";
 import type { ColumnHeaderActions } from "./ColumnHeader";
 import { FaceFieldsContext, useFaceFields } from "./faceFields";
+import { FaceTextProvider } from "./faceText";
 
 const AUTO_SCROLL = {
   acceleration: 12,
@@ -70,7 +71,9 @@ export function Board(props: BoardProps) {
   const faceFields = useFaceFields(props.environment);
   return (
     <FaceFieldsContext.Provider value={faceFields}>
-      <BoardColumns {...props} />
+      <FaceTextProvider>
+        <BoardColumns {...props} />
+      </FaceTextProvider>
     </FaceFieldsContext.Provider>
   );
 }

@@ -2,7 +2,6 @@
 // counters and responsible people, each of the card's own fields only while the environment puts
 // it on the card face. It is drawn again only when something it shows changes.
 import { memo, useContext, type KeyboardEvent } from "react";
-import { useTranslation } from "react-i18next";
 import { cardLabels, cardStatus, cardTitle } from "../../../core/work/cards";
 import { chipColour } from "../../../core/work/colours";
 import { priorityStyle } from "../../../core/work/priority";
@@ -17,7 +16,8 @@ import {
 } from "./cardFaceModel";
 import { CardFaceMenu } from "./CardFaceMenu";
 import { FaceFieldsContext } from "./faceFields";
-import { ResponsiblePicker } from "../../../core/work/components/ResponsiblePicker";
+import { ResponsiblePickerButton } from "../../../core/work/components/ResponsiblePicker";
+import { useFaceText } from "./faceText";
 import { readId } from "../../../core/work/values";
 
 /** The detail tabs a face's counters open. */
@@ -33,12 +33,6 @@ export interface CardFaceProps {
 
 const MAX_PEOPLE = 3;
 
-const STATUS_KEYS = {
-  pending: { key: "pending_text", text: "Pendente" },
-  in_progress: { key: "in_progress_text", text: "Em andamento" },
-  completed: { key: "completed_text", text: "Concluída" },
-} as const;
-
 function Person({ person }: { person: FacePerson }) {
   return person.photo ? (
     <img className="face-person" src={person.photo} alt={person.name} title={person.name} />
@@ -50,7 +44,8 @@ function Person({ person }: { person: FacePerson }) {
 }
 
 function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFaceProps) {
-  const { t } = useTranslation();
+  const texts = useFaceText();
+  const { t } = texts;
   const shows = useContext(FaceFieldsContext);
   const card = item.card ?? { id: item.card_id };
   const status = cardStatus(card);
@@ -72,8 +67,11 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
   const open = (tab?: CardTab) => {
     if (!temporary) onOpen?.(item, tab);
   };
-  const counter = (tab: CardTab, icon: string, count: number, label: string) =>
-    count > 0 ? (
+  // Labels are translated only for the counters shown.
+  const counter = (tab: CardTab, icon: string, count: number, labelOf: () => string) => {
+    if (count <= 0) return null;
+    const label = labelOf();
+    return (
       <button
         type="button"
         className="face-counter"
@@ -88,7 +86,8 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
         <span aria-hidden>{icon}</span>
         {count}
       </button>
-    ) : null;
+    );
+  };
 
   return (
     <article
@@ -121,10 +120,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
         </div>
       )}
       <div className="face-title-row">
-        <span
-          className={`face-status ${status}`}
-          title={t(STATUS_KEYS[status].key, STATUS_KEYS[status].text)}
-        />
+        <span className={`face-status ${status}`} title={texts.status[status]} />
         <h3 className="face-title">{title}</h3>
         {!overlay && !temporary && <CardFaceMenu item={item} onOpen={onOpen} />}
       </div>
@@ -157,14 +153,18 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           </span>
         )}
         <span className="face-counters">
-          {counter("subtasks", "↳", counters.subtasks, t("subtasks_text", "Subtarefas"))}
-          {counter("checklists", "☑", counters.checklist, t("checklist_text", "Checklist"))}
-          {counter("comments", "💬", counters.comments, t("comments_text", "Comentários"))}
-          {counter("notes", "📝", counters.notes, t("notes_text", "Notas"))}
-          {counter("inputs", "📎", counters.files, "Anexos")}
+          {counter("subtasks", "↳", counters.subtasks, () => t("subtasks_text", "Subtarefas"))}
+          {counter("checklists", "☑", counters.checklist, () => t("checklist_text", "Checklist"))}
+          {counter("comments", "💬", counters.comments, () => t("comments_text", "Comentários"))}
+          {counter("notes", "📝", counters.notes, () => t("notes_text", "Notas"))}
+          {counter("inputs", "📎", counters.files, () => "Anexos")}
         </span>
         {shows.responsibles && (
-          <ResponsiblePicker card={actionCard} disabled={overlay || temporary}>
+          <ResponsiblePickerButton
+            card={actionCard}
+            disabled={overlay || temporary}
+            title={texts.addResponsibles}
+          >
             {people.length > 0 ? (
               <span className="face-people">
                 {people.slice(0, MAX_PEOPLE).map((person) => (
@@ -185,7 +185,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
             ) : (
               !overlay && !temporary && <span className="responsible-add">+</span>
             )}
-          </ResponsiblePicker>
+          </ResponsiblePickerButton>
         )}
       </div>
     </article>

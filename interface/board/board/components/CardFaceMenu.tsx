@@ -1,6 +1,7 @@
 // The action menu of a card face: open the card, its status, its priority (choosing the current
 // one clears it), its due date, moving it elsewhere, and delete (after the confirmation). Every
-// change goes through the card operations of the core.
+// change goes through the card operations of the core. Only the button is drawn with the face:
+// the entries, and the card operations behind them, are mounted when the menu opens.
 import { useTranslation } from "react-i18next";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useDialog } from "../../../core/shell/DialogProvider";
@@ -11,8 +12,9 @@ import { MoveCardDialog } from "../../../core/work/components/MoveCardDialog";
 import { normalisePriority, PRIORITIES } from "../../../core/work/priority";
 import type { CardPivot } from "../../../core/work/types";
 import { readId } from "../../../core/work/values";
-import { PopoverMenu, type PopoverMenuItem } from "./PopoverMenu";
+import { PopoverEntries, PopoverMenu, type PopoverMenuItem } from "./PopoverMenu";
 import type { CardTab } from "./CardFace";
+import { useFaceText } from "./faceText";
 
 const STATUSES: readonly { status: CardStatus; labelKey: string }[] = [
   { status: "pending", labelKey: "pending_item" },
@@ -20,15 +22,29 @@ const STATUSES: readonly { status: CardStatus; labelKey: string }[] = [
   { status: "completed", labelKey: "completed_text" },
 ];
 
-export function CardFaceMenu({
-  item,
-  onOpen,
-  canEdit = true,
-}: {
+interface CardFaceMenuProps {
   item: CardPivot;
   onOpen?: (item: CardPivot, tab?: CardTab) => void;
   canEdit?: boolean;
-}) {
+}
+
+const NO_ITEMS: PopoverMenuItem[] = [];
+
+export function CardFaceMenu(props: CardFaceMenuProps) {
+  const { moreOptions } = useFaceText();
+  return (
+    <PopoverMenu label={moreOptions} className="face-menu" items={NO_ITEMS} testId="card-menu">
+      {(close) => <CardMenuEntries {...props} close={close} />}
+    </PopoverMenu>
+  );
+}
+
+function CardMenuEntries({
+  item,
+  onOpen,
+  canEdit = true,
+  close,
+}: CardFaceMenuProps & { close: () => void }) {
   const { t } = useTranslation();
   const actions = useCardActions();
   const { openDialog } = useDialog();
@@ -88,29 +104,28 @@ export function CardFaceMenu({
     });
   }
   return (
-    <PopoverMenu label={t("more_options")} className="face-menu" items={items} testId="card-menu">
-      {canEdit && id > 0
-        ? (close) => (
-            <label className="face-menu-date">
-              <span>{t("Set_deadline")}</span>
-              <input
-                type="date"
-                data-testid="card-due-date"
-                defaultValue={typeof card.date === "string" ? card.date : ""}
-                onChange={(event) => {
-                  const value = event.currentTarget.valueAsDate;
-                  close();
-                  void actions.setDueDate(
-                    target,
-                    value
-                      ? new Date(value.getUTCFullYear(), value.getUTCMonth(), value.getUTCDate())
-                      : null,
-                  );
-                }}
-              />
-            </label>
-          )
-        : undefined}
-    </PopoverMenu>
+    <>
+      <PopoverEntries items={items} close={close} />
+      {canEdit && id > 0 && (
+        <label className="face-menu-date">
+          <span>{t("Set_deadline")}</span>
+          <input
+            type="date"
+            data-testid="card-due-date"
+            defaultValue={typeof card.date === "string" ? card.date : ""}
+            onChange={(event) => {
+              const value = event.currentTarget.valueAsDate;
+              close();
+              void actions.setDueDate(
+                target,
+                value
+                  ? new Date(value.getUTCFullYear(), value.getUTCMonth(), value.getUTCDate())
+                  : null,
+              );
+            }}
+          />
+        </label>
+      )}
+    </>
   );
 }

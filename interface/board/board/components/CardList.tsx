@@ -189,6 +189,9 @@ function VirtualRows(props: CardListProps & { line: number }) {
     estimateSize: () => ESTIMATED_CARD_PX,
     overscan: OVERSCAN,
     getItemKey: (index) => itemCardId(items[index]) ?? index,
+    // Rows are drawn in React's own turn after the scroll event, not inside it: a synchronous
+    // render there would make the column's own end check lay the page out a second time.
+    useFlushSync: false,
   });
   return (
     <div

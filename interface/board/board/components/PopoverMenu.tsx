@@ -9,6 +9,24 @@ export interface PopoverMenuItem {
   danger?: boolean;
 }
 
+/** The entries of an open menu; a choice closes the menu first. */
+export function PopoverEntries({ items, close }: { items: PopoverMenuItem[]; close: () => void }) {
+  return items.map((item) => (
+    <button
+      key={item.label}
+      type="button"
+      role="menuitem"
+      className={item.danger ? "danger" : undefined}
+      onClick={() => {
+        close();
+        item.onSelect();
+      }}
+    >
+      {item.label}
+    </button>
+  ));
+}
+
 export function PopoverMenu({
   label,
   items,
@@ -19,7 +37,7 @@ export function PopoverMenu({
   label: string;
   items: PopoverMenuItem[];
   className?: string;
-  /** Extra content under the entries (a colour palette, for example). */
+  /** Extra content under the entries (a colour palette, for example), mounted only while open. */
   children?: (close: () => void) => ReactNode;
   testId?: string;
 }) {
@@ -51,20 +69,7 @@ export function PopoverMenu({
       </button>
       {open && (
         <span className="popover-list" role="menu">
-          {items.map((item) => (
-            <button
-              key={item.label}
-              type="button"
-              role="menuitem"
-              className={item.danger ? "danger" : undefined}
-              onClick={() => {
-                setOpen(false);
-                item.onSelect();
-              }}
-            >
-              {item.label}
-            </button>
-          ))}
+          <PopoverEntries items={items} close={() => setOpen(false)} />
           {children?.(() => setOpen(false))}
         </span>
       )}

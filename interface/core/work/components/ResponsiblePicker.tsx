@@ -67,17 +67,25 @@ function PickerList({ card, onDone }: { card: ActionCard; onDone: () => void }) 
   );
 }
 
-export function ResponsiblePicker({
-  card,
-  children,
-  disabled = false,
-}: {
+interface ResponsiblePickerProps {
   card: ActionCard;
   /** What the button shows: the avatars, or a placeholder when nobody is responsible. */
   children: ReactNode;
   disabled?: boolean;
-}) {
+}
+
+export function ResponsiblePicker(props: ResponsiblePickerProps) {
   const { t } = useTranslation();
+  return <ResponsiblePickerButton {...props} title={t("add_responsibles")} />;
+}
+
+/** The picker with its button's title given: for long lists that translate it once. */
+export function ResponsiblePickerButton({
+  card,
+  children,
+  disabled = false,
+  title,
+}: ResponsiblePickerProps & { title: string }) {
   const [open, setOpen] = useState(false);
   const anchor = useRef<HTMLSpanElement>(null);
   useDismiss(open, anchor, setOpen);
@@ -95,7 +103,7 @@ export function ResponsiblePicker({
         className="responsible-button"
         aria-haspopup="listbox"
         aria-expanded={open}
-        title={t("add_responsibles")}
+        title={title}
         data-testid="responsible-picker"
         onClick={() => setOpen((was) => !was)}
       >
