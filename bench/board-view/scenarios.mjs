@@ -11,7 +11,10 @@ import { sleep } from "../local_service.mjs";
 
 // ---- in the page ----
 
-/** A route change by the router's own history, timed to the frame after the first card shows. */
+/**
+ * A route change by the router's own history, timed to the end of the first frame that paints a
+ * card (the animation frame that finds it, then the task after that frame).
+ */
 async function routeChange(path) {
   performance.clearResourceTimings();
   const start = performance.now();
@@ -20,10 +23,10 @@ async function routeChange(path) {
   await new Promise((done) => {
     const check = () => {
       if (document.querySelector('[data-testid="board-column"] [data-testid="card-face"]')) {
-        requestAnimationFrame(() => requestAnimationFrame(done));
+        setTimeout(done, 0);
       } else requestAnimationFrame(check);
     };
-    check();
+    requestAnimationFrame(check);
   });
   const total = performance.now() - start;
   const snapshot = performance
@@ -58,7 +61,12 @@ async function scrollColumn(target) {
     };
     requestAnimationFrame(step);
   });
+  const pages = performance
+    .getEntriesByType("resource")
+    .filter((entry) => entry.name.includes("/pipeline/cards/"))
+    .map((entry) => [Math.round(entry.startTime - started), Math.round(entry.responseEnd - started)]);
   return {
+    pages,
     frames: frames.slice(1),
     maxNodes,
     seconds: (performance.now() - started) / 1000,

@@ -2,7 +2,7 @@
 // Rows of further features are added here by those features, in the table's order. With the
 // entry and the list of holders, this is the only module of the core that may import a feature:
 // feature pages come in as rows, feature parts of the main layout through its slots.
-import { lazy } from "react";
+import { lazy, useEffect } from "react";
 import { Navigate, Outlet, Route, Routes, useLocation, useParams } from "react-router";
 import { registrationFlag } from "../../org/members/logic/registration";
 import type { MainLayoutSlots } from "../layout/MainLayout";
@@ -57,8 +57,10 @@ const SidebarSearchButton = lazy(() =>
     default: m.SidebarSearchButton,
   })),
 );
-const EnvironmentPage = lazy(() => import("../../board/environments/pages/EnvironmentPage"));
-const BoardPage = lazy(() => import("../../board/board/pages/BoardPage"));
+const loadEnvironmentPage = () => import("../../board/environments/pages/EnvironmentPage");
+const loadBoardPage = () => import("../../board/board/pages/BoardPage");
+const EnvironmentPage = lazy(loadEnvironmentPage);
+const BoardPage = lazy(loadBoardPage);
 const FolderPage = lazy(() => import("../../board/environments/pages/FolderPage"));
 const EnvironmentsPage = lazy(() => import("../../board/environments/pages/EnvironmentsPage"));
 const ChatSwitcherEntry = lazy(() =>
@@ -119,6 +121,20 @@ function OnboardingOrRegistration() {
   if (segment === "enterprise" && registrationFlag(state, search) !== null)
     return <RegisterCompanyPage />;
   return <OnboardingPage />;
+}
+
+// Most visits of an organisation go to a board: its code is fetched once the window is idle, so
+// that opening the first environment does not wait for it.
+function BoardCodeAhead() {
+  useEffect(() => {
+    const load = () => {
+      void loadEnvironmentPage();
+      void loadBoardPage();
+    };
+    if ("requestIdleCallback" in window) window.requestIdleCallback(load, { timeout: 2000 });
+    else setTimeout(load, 300);
+  }, []);
+  return null;
 }
 
 export function AppRoutes() {
@@ -188,6 +204,7 @@ export function AppRoutes() {
             <EnterpriseRoute>
               <MainLayout {...mainLayoutSlots} />
               <OnboardingCelebration />
+              <BoardCodeAhead />
             </EnterpriseRoute>
           </GuardedByAll>
         }

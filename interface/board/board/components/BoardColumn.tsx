@@ -12,18 +12,29 @@ import type { CardPivot, Pipeline } from "../../../core/work/types";
 import { useColumnPages } from "../hooks/useColumnPages";
 import { targetId, type ColumnDragData, type TargetData } from "./boardDnd";
 import type { CardTab } from "./CardFace";
-import { CardList } from "./CardList";
+import { CardList, VIRTUAL_FROM } from "./CardList";
+import { nearEnd } from "./columnEnd";
 import { ColumnHeader, ColumnIcon, shortTitle, type ColumnHeaderActions } from "./ColumnHeader";
 import { InlineCardForm } from "./InlineCardForm";
 
-/** Further pages are asked when the visible bottom passes 60 % or is 800 px from the end. */
-export function nearEnd(element: {
-  scrollTop: number;
-  clientHeight: number;
-  scrollHeight: number;
-}) {
-  const bottom = element.scrollTop + element.clientHeight;
-  return bottom >= element.scrollHeight * 0.6 || element.scrollHeight - bottom <= 800;
+/**
+ * False until the column's first frame has been painted: a board opens with the cards its
+ * columns show, the rest are drawn right after.
+ */
+function useFirstFramePainted(): boolean {
+  const [painted, setPainted] = useState(false);
+  useEffect(() => {
+    if (painted) return undefined;
+    let timer: ReturnType<typeof setTimeout> | undefined;
+    const frame = requestAnimationFrame(() => {
+      timer = setTimeout(() => setPainted(true), 0);
+    });
+    return () => {
+      cancelAnimationFrame(frame);
+      if (timer !== undefined) clearTimeout(timer);
+    };
+  }, [painted]);
+  return painted;
 }
 
 export interface BoardColumnProps {
@@ -105,11 +116,16 @@ function BoardColumnView(props: BoardColumnProps) {
   const total = Math.max(pipeline.cards.total, items.length);
 
   const { hasMore, loading, loadMore } = pages;
+  const wantMore = useCallback(() => {
+    if (dragging || form === "bottom" || !hasMore || loading) return;
+    loadMore();
+  }, [dragging, form, hasMore, loading, loadMore]);
+  const painted = useFirstFramePainted();
+  // Only a column drawn whole knows whether it is near its end.
   const checkEnd = useCallback(() => {
     const element = scroller.current;
-    if (!element || dragging || form === "bottom" || !hasMore || loading) return;
-    if (nearEnd(element)) loadMore();
-  }, [dragging, form, hasMore, loading, loadMore]);
+    if (painted && element && nearEnd(element)) wantMore();
+  }, [painted, wantMore]);
   // A column too short to scroll still asks for more once its page has arrived.
   useEffect(() => {
     checkEnd();
@@ -159,7 +175,11 @@ function BoardColumnView(props: BoardColumnProps) {
                 + Adicionar novo
               </button>
             ))}
-          <div className="column-body" ref={scroller} onScroll={checkEnd}>
+          <div
+            className="column-body"
+            ref={scroller}
+            onScroll={items.length > VIRTUAL_FROM ? undefined : checkEnd}
+          >
             <CardList
               items={items}
               columnKey={columnKey}
@@ -169,6 +189,8 @@ function BoardColumnView(props: BoardColumnProps) {
               draggedId={props.draggedId}
               dropLine={props.dropLine}
               scrollRef={scroller}
+              firstFrame={!painted}
+              onNearEnd={wantMore}
               onOpen={props.onOpen}
               onHover={props.onHover}
               onLeave={props.onLeave}

@@ -10,10 +10,13 @@ import type { CardPivot } from "../../../core/work/types";
 import type { DropTarget } from "../hooks/dropResolution";
 import { cardDragId, targetId, type CardDragData, type TargetData } from "./boardDnd";
 import { CardFace, type CardTab } from "./CardFace";
+import { nearEnd } from "./columnEnd";
 
 export const VIRTUAL_FROM = 30;
 export const ESTIMATED_CARD_PX = 122;
 const OVERSCAN = 5;
+/** Cards a list draws before its column's first frame is painted: about what it shows. */
+export const FIRST_FRAME_CARDS = 8;
 
 function useTarget(target: DropTarget, disabled = false) {
   const data: TargetData = { kind: "target", target };
@@ -118,6 +121,10 @@ export interface CardListProps {
   /** Where a drop would land in this column (index among the cards without the dragged one). */
   dropLine: number | null;
   scrollRef: RefObject<HTMLDivElement | null>;
+  /** Only the first cards are drawn (until the column's first frame has been painted). */
+  firstFrame?: boolean;
+  /** A long list near its end, as the list knows it (the column decides whether to ask more). */
+  onNearEnd?: () => void;
   onOpen: (item: CardPivot, tab?: CardTab) => void;
   onHover: (uuid: unknown) => void;
   onLeave: () => void;
@@ -154,8 +161,16 @@ export function CardList(props: CardListProps) {
   return items.length > VIRTUAL_FROM ? (
     <VirtualRows {...props} line={line} />
   ) : (
+    <ShortList {...props} line={line} />
+  );
+}
+
+function ShortList(props: CardListProps & { line: number }) {
+  const { items, columnKey, line } = props;
+  const drawn = props.firstFrame ? Math.min(items.length, FIRST_FRAME_CARDS) : items.length;
+  return (
     <div className="card-list">
-      {items.map((item, index) => (
+      {items.slice(0, drawn).map((item, index) => (
         <CardRow
           key={itemCardId(item) ?? index}
           item={item}
@@ -182,16 +197,24 @@ export function CardList(props: CardListProps) {
 }
 
 function VirtualRows(props: CardListProps & { line: number }) {
-  const { items, columnKey, line, scrollRef } = props;
+  const { items, columnKey, line, scrollRef, onNearEnd } = props;
   const virtualizer = useVirtualizer({
     count: items.length,
     getScrollElement: () => scrollRef.current,
     estimateSize: () => ESTIMATED_CARD_PX,
     overscan: OVERSCAN,
     getItemKey: (index) => itemCardId(items[index]) ?? index,
-    // Rows are drawn in React's own turn after the scroll event, not inside it: a synchronous
-    // render there would make the column's own end check lay the page out a second time.
-    useFlushSync: false,
+    // The end is seen from the scroll position the list already has: reading the column's
+    // layout right after its rows were drawn in the scroll event would lay the page out twice.
+    onChange: (instance) => {
+      const viewport = instance.scrollRect?.height ?? 0;
+      const scrolled = {
+        scrollTop: instance.scrollOffset ?? 0,
+        clientHeight: viewport,
+        scrollHeight: instance.getTotalSize(),
+      };
+      if (viewport > 0 && nearEnd(scrolled)) onNearEnd?.();
+    },
   });
   return (
     <div
