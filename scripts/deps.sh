@@ -11,7 +11,7 @@ APT_PACKAGES=(
   libgtest-dev libgmock-dev
   nodejs npm
   xvfb xauth dbus dbus-x11 at-spi2-core chromium minisign wrk
-  webkit2gtk-driver xdotool
+  webkit2gtk-driver xdotool fonts-noto-color-emoji
   debhelper lintian desktop-file-utils appstream librsvg2-bin help2man x11-utils
 )
 
