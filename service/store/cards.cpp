@@ -298,4 +298,29 @@ std::vector<Card> CardRepository::ancestors(const Card& card) {
   return chain;
 }
 
+std::map<std::int64_t, ReadingPlaces> CardRepository::reading_places(
+    const std::vector<std::int64_t>& ids) {
+  std::map<std::int64_t, ReadingPlaces> places;
+  if (ids.empty()) return places;
+  // Each card climbs to its top-level card (as `ancestors` does, at most 1,000 steps); a chain
+  // that breaks off leaves the card out, so nothing is read through it.
+  auto q = db_.query(
+      "WITH RECURSIVE chain(target, id, parent, depth) AS ("
+      " SELECT c.id, c.id, c.parent_card_id, 0 FROM json_each(?) j JOIN cards c ON c.id = j.value"
+      " UNION ALL SELECT chain.target, p.id, p.parent_card_id, chain.depth + 1"
+      " FROM chain JOIN cards p ON p.id = chain.parent WHERE chain.depth < 1000) "
+      "SELECT chain.target, t.enterprise_id, t.private, t.user_id, cp.environment_id "
+      "FROM chain JOIN cards t ON t.id = chain.id LEFT JOIN card_pivots cp ON cp.card_id = t.id "
+      "WHERE chain.parent IS NULL",
+      nlohmann::json(ids).dump());
+  while (q->step()) {
+    ReadingPlaces& p = places[q->int64(0)];
+    p.enterprise_id = q->int64(1);
+    p.is_private = q->int64(2) != 0;
+    p.owner_id = q->optional_int64(3);
+    if (!q->is_null(4)) p.environment_ids.push_back(q->int64(4));
+  }
+  return places;
+}
+
 }  // namespace vorn::store

@@ -122,6 +122,10 @@ class CardRepository {
   // The chain of ancestors of a card, top-level card first.
   std::vector<Card> ancestors(const Card& card);
 
+  // What decides who reads each card of `ids` (its top-level card's organisation, privacy, owner
+  // and placements), in one query for all of them; trashed cards too, unknown ones left out.
+  std::map<std::int64_t, ReadingPlaces> reading_places(const std::vector<std::int64_t>& ids);
+
  private:
   Connection& db_;
 };

@@ -19,6 +19,9 @@ struct HistoryChange {
   std::string field_label;
   std::string description;
   std::string params = "{}";  // JSON object text
+  // A relation field's change: the cards the old and new values name.
+  std::optional<std::int64_t> old_relation_card_id;
+  std::optional<std::int64_t> new_relation_card_id;
 };
 
 class HistoryRepository {

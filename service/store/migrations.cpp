@@ -216,6 +216,12 @@ DROP INDEX card_pivots_column;
 CREATE INDEX card_pivots_column
   ON card_pivots(pipeline_id, sort_card, id, card_id, environment_id, default_environment);
 )sql"},
+      {12, "related cards of history lines", R"sql(
+-- The cards a relation field pointed at before and after a change: the line's values are their
+-- titles, which a reader who may not read the card must not get.
+ALTER TABLE card_history ADD COLUMN old_relation_card_id INTEGER;
+ALTER TABLE card_history ADD COLUMN new_relation_card_id INTEGER;
+)sql"},
   };
   return kMigrations;
 }

@@ -149,6 +149,8 @@ struct ContentInput {
   std::optional<std::int64_t> relation_card_id;
   std::optional<std::int64_t> relation_environment_id;
   std::optional<std::string> relation_card_title;
+  // Set when the reply's reader may not read the related card: no title, no environment.
+  bool relation_restricted = false;
   std::vector<InputFile> files;
 };
 
@@ -253,6 +255,14 @@ struct CardDetails {
   std::int64_t comments_count = 0;
 };
 
+// Who may read a card is decided by its top-level card (the card itself when it has no parent).
+struct ReadingPlaces {
+  std::int64_t enterprise_id = 0;
+  bool is_private = false;
+  std::optional<std::int64_t> owner_id;
+  std::vector<std::int64_t> environment_ids;  // where the top-level card is placed
+};
+
 // One item of a column: a placement with its card.
 struct CardPivot {
   std::int64_t id = 0;
@@ -275,6 +285,12 @@ struct HistoryEntry {
   std::string params;  // JSON object text
   std::optional<BoardUser> user;
   std::int64_t created_at = 0;
+  // A relation field's line: the related cards whose titles the values are, and whether the
+  // reply's reader is kept from each value (they may not read that card).
+  std::optional<std::int64_t> old_relation_card_id;
+  std::optional<std::int64_t> new_relation_card_id;
+  bool old_value_restricted = false;
+  bool new_value_restricted = false;
 };
 
 }  // namespace vorn::store

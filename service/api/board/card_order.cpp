@@ -80,12 +80,13 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
   const json from = position_json(move.before.pipeline_id, move.from_position);
   const json to = position_json(move.after.pipeline_id, move.to_position);
   // The moved placement as a list item, read once the writers' turn is given up: its card face
-  // may show a later change of the card, never an earlier one.
+  // may show a later change of the card, never an earlier one. The one item both answers the
+  // move and is broadcast, so it names no related card.
   json item;
   {
     store::ReadTransaction consistent(*db);
     const store::Card moved = store::required(cards.by_id(card->id), "the moved card");
-    item = placement_item(*db, move.after, moved);
+    item = placement_item(*db, move.after, moved, RelatedCards::for_broadcast());
   }
   if (move.changed) {
     events.add(environment_channel(a.environment.enterprise_id, a.environment.id), "card.moved",

@@ -19,15 +19,21 @@ std::vector<store::Input> face_inputs(store::Connection& db, std::int64_t enviro
 
 }  // namespace
 
-json placement_item(store::Connection& db, const store::CardPivot& pivot, const store::Card& card) {
-  const auto faces = store::card_faces(db, {card.id});
+json placement_item(store::Connection& db, const store::CardPivot& pivot, const store::Card& card,
+                    const RelatedCards& related) {
+  auto faces = store::card_faces(db, {card.id});
+  related.mask(faces);
   return card_pivot_json(
       pivot, card_face_json(card, faces.at(card.id), face_inputs(db, pivot.environment_id)));
 }
 
 ColumnPages::ColumnPages(store::Connection& db, const EnvironmentAccess& access,
                          const store::User& user, store::CardFilter view)
-    : db_(db), access_(access), user_id_(user.id), view_(std::move(view)) {}
+    : db_(db),
+      access_(access),
+      user_id_(user.id),
+      view_(std::move(view)),
+      related_(db, user, access.organisation.enterprise.id) {}
 
 store::ColumnCards ColumnPages::cards_of(const store::Pipeline& column) const {
   store::CardFilter filter = view_;
@@ -70,7 +76,8 @@ std::vector<std::string> ColumnPages::reply_texts(const std::vector<const Column
   for (const auto* page : pages) {
     for (const auto& item : page->items) card_ids.push_back(item.card.id);
   }
-  const auto faces = store::card_faces(db_, card_ids);
+  auto faces = store::card_faces(db_, card_ids);
+  related_.mask(faces);
   const std::vector<store::Input> inputs = face_inputs(db_, access_.environment.id);
   std::vector<std::string> replies;
   for (const auto* page : pages) {

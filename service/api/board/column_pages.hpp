@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "api/cards/related_cards.hpp"
 #include "api/environments/environment_access.hpp"
 #include "store/column_cards.hpp"
 
@@ -20,7 +21,7 @@ struct ColumnPage {
 
 // One placement as a list item (the placement with its card face), as pages carry them.
 nlohmann::json placement_item(store::Connection& db, const store::CardPivot& pivot,
-                              const store::Card& card);
+                              const store::Card& card, const RelatedCards& related);
 
 class ColumnPages {
  public:
@@ -42,6 +43,7 @@ class ColumnPages {
   const EnvironmentAccess& access_;
   std::int64_t user_id_;
   store::CardFilter view_;
+  RelatedCards related_;
 };
 
 }  // namespace vorn::api

@@ -86,7 +86,8 @@ http::Response detail(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const CardAccess a = card_of_path(*db, user, request);
-  json card = card_record(*db, a.card);
+  const RelatedCards related(*db, user, a.enterprise_id());
+  json card = card_record(*db, a.card, related);
   std::set<std::int64_t> visible;
   for (const auto& e : a.environments) visible.insert(e.environment.id);
   json filtered = json::array();
@@ -96,7 +97,7 @@ http::Response detail(ServiceContext& ctx, http::Request& request) {
   card["card_pivots_filtered"] = filtered;
   json reply = {
       {"card", card}, {"breadcrumb", breadcrumb_of(*db, a)}, {"permission", permission_of(a)}};
-  add_card_fields(*db, a, reply);
+  add_card_fields(*db, a, related, reply);
   return http::Response::json(reply);
 }
 
@@ -107,6 +108,7 @@ http::Response history(ServiceContext& ctx, http::Request& request) {
   const store::User user = require_user(*db, request);
   const CardAccess a = card_of_path(*db, user, request);
   auto entries = store::HistoryRepository(*db).of_card(a.card.id);
+  RelatedCards(*db, user, a.enterprise_id()).mask(entries);
   std::reverse(entries.begin(), entries.end());
   json list = json::array();
   for (const auto& entry : entries) list.push_back(history_entry_json(entry));

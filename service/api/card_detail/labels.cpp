@@ -70,10 +70,11 @@ void announce_card(store::Connection& db, LiveEvents& events, std::int64_t card_
   const auto card = cards.by_id(card_id);
   if (!card || card->deleted_at) return;
   const auto pivots = cards.pivots_of(card->id);
-  card_event(db, events, *card, "card.updated",
-             {{"card", card_item(db, *card,
-                                 pivots.empty() ? std::nullopt : std::optional(pivots.front()))}},
-             actor_id);
+  card_event(
+      db, events, *card, "card.updated",
+      {{"card", card_item(db, *card, pivots.empty() ? std::nullopt : std::optional(pivots.front()),
+                          RelatedCards::for_broadcast())}},
+      actor_id);
 }
 
 void label_history(store::Connection& db, LiveEvents& events, std::int64_t card_id,
@@ -213,8 +214,8 @@ http::Response activate(ServiceContext& ctx, http::Request& request) {
   return http::Response::json(
       on && !existing ? 201 : 200,
       {{"label_card_active", association},
-       {"card",
-        card_record(*db, store::CardRepository(*db).by_id(card.card.id).value_or(card.card))},
+       {"card", card_record(*db, store::CardRepository(*db).by_id(card.card.id).value_or(card.card),
+                            RelatedCards(*db, user, card.enterprise_id()))},
        {"message", t(on ? texts::kLabelActivated : texts::kLabelRemoved)}});
 }
 
@@ -237,8 +238,8 @@ http::Response deactivate(ServiceContext& ctx, http::Request& request) {
   events.publish();
   return http::Response::json(
       {{"id", association->id},
-       {"card",
-        card_record(*db, store::CardRepository(*db).by_id(card.card.id).value_or(card.card))},
+       {"card", card_record(*db, store::CardRepository(*db).by_id(card.card.id).value_or(card.card),
+                            RelatedCards(*db, user, card.enterprise_id()))},
        {"message", t(texts::kLabelRemoved)}});
 }
 

@@ -15,6 +15,11 @@ bool CardAccess::may_change() const {
   return false;
 }
 
+bool reads_top_card(bool is_private, std::optional<std::int64_t> owner_id, std::int64_t user_id,
+                    bool sees_a_placement) {
+  return is_private ? owner_id == user_id : sees_a_placement;
+}
+
 void card_not_found(const store::User& user) {
   throw http::HttpError(404, Texts(user)(card_texts::kNotFound));
 }
@@ -35,21 +40,21 @@ CardAccess require_card(store::Connection& db, const store::User& user,
     card_not_found(user);
   const std::string scope(request.header("x-enterprise-id"));
   if (is_uuid_text(scope) && scope != access.enterprise->uuid) card_not_found(user);
-  if (access.top.is_private) {
-    if (access.top.user_id != user.id) card_not_found(user);
-    access.private_owner = true;
-    return access;
-  }
-  store::EnvironmentRepository environments(db);
-  for (const auto& pivot : cards.pivots_of(access.top.id)) {
-    try {
-      access.environments.push_back(
-          require_environment(db, user, request, environments.by_id(pivot.environment_id)));
-    } catch (const http::HttpError&) {
-      // Placed where the caller cannot see: that placement does not open the card.
+  if (!access.top.is_private) {
+    store::EnvironmentRepository environments(db);
+    for (const auto& pivot : cards.pivots_of(access.top.id)) {
+      try {
+        access.environments.push_back(
+            require_environment(db, user, request, environments.by_id(pivot.environment_id)));
+      } catch (const http::HttpError&) {
+        // Placed where the caller cannot see: that placement does not open the card.
+      }
     }
   }
-  if (access.environments.empty()) card_not_found(user);
+  if (!reads_top_card(access.top.is_private, access.top.user_id, user.id,
+                      !access.environments.empty()))
+    card_not_found(user);
+  access.private_owner = access.top.is_private;
   return access;
 }
 

@@ -25,6 +25,11 @@ struct CardAccess {
   std::int64_t enterprise_id() const { return card.enterprise_id; }
 };
 
+// The reading rule itself, given the card's top-level card: a private card is read by its owner
+// alone, any other by whoever sees one of the environments it is placed in.
+bool reads_top_card(bool is_private, std::optional<std::int64_t> owner_id, std::int64_t user_id,
+                    bool sees_a_placement);
+
 // The card named by `id` as the caller may see it (404 otherwise; trashed cards only with
 // `trashed_too`).
 CardAccess require_card(store::Connection& db, const store::User& user,

@@ -53,8 +53,9 @@ http::Response change_card(ServiceContext& ctx, http::Request& request, const Ch
   tx.commit();
   events.publish();
   const auto fresh = store::CardRepository(*db).by_id(a.card.id);
-  return http::Response::json(
-      {{"card", card_record(*db, fresh.value_or(after))}, {"message", t(card_texts::kUpdated)}});
+  return http::Response::json({{"card", card_record(*db, fresh.value_or(after),
+                                                    RelatedCards(*db, user, a.enterprise_id()))},
+                               {"message", t(card_texts::kUpdated)}});
 }
 
 template <typename T>

@@ -150,7 +150,7 @@ http::Response create(ServiceContext& ctx, http::Request& request) {
   const auto pivots = cards.pivots_of(card.id);
   const std::optional<store::CardPivot> pivot =
       pivots.empty() ? std::nullopt : std::optional(pivots.front());
-  json reply = {{"card", card_item(*db, card, pivot)},
+  json reply = {{"card", card_item(*db, card, pivot, RelatedCards(*db, user, card.enterprise_id))},
                 {"card_id", card.id},
                 {"card_pivot_id", pivot ? json(pivot->id) : json(nullptr)},
                 {"message", t(card_texts::kCreated)}};
@@ -195,9 +195,10 @@ http::Response create_private(ServiceContext& ctx, http::Request& request) {
   const store::Card card = write_card(*db, events, input, {responsible});
   tx.commit();
   events.publish();
-  return http::Response::json(201, {{"card", card_record(*db, card)},
-                                    {"card_id", card.id},
-                                    {"message", t(card_texts::kCreated)}});
+  return http::Response::json(
+      201, {{"card", card_record(*db, card, RelatedCards(*db, user, card.enterprise_id))},
+            {"card_id", card.id},
+            {"message", t(card_texts::kCreated)}});
 }
 
 // POST /card/{parent}/subtask: `title` ("" for a new row). Answers `subtask`.
@@ -222,7 +223,8 @@ http::Response create_subtask(ServiceContext& ctx, http::Request& request) {
   tx.commit();
   events.publish();
   return http::Response::json(
-      201, {{"subtask", card_record(*db, card)}, {"message", t(card_texts::kCreated)}});
+      201, {{"subtask", card_record(*db, card, RelatedCards(*db, user, card.enterprise_id))},
+            {"message", t(card_texts::kCreated)}});
 }
 
 }  // namespace

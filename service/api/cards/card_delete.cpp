@@ -54,8 +54,9 @@ void keep_subtasks(store::Connection& db, LiveEvents& events, std::int64_t actor
     const auto placed = cards.pivots_of(moved.id);
     card_event(db, events, moved, card.parent_card_id ? "card.updated" : "card.created",
                {{"top", false},
-                {"card", card_item(db, moved,
-                                   placed.empty() ? std::nullopt : std::optional(placed.front()))}},
+                {"card",
+                 card_item(db, moved, placed.empty() ? std::nullopt : std::optional(placed.front()),
+                           RelatedCards::for_broadcast())}},
                actor_id);
   }
 }

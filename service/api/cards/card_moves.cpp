@@ -79,7 +79,8 @@ http::Response order_subtask(ServiceContext& ctx, http::Request& request) {
   events.publish();
   const store::Card moved = cards.by_id(a.card.id).value_or(a.card);
   return http::Response::json(
-      {{"card", card_record(*db, moved)}, {"message", t(card_texts::kOrdered)}});
+      {{"card", card_record(*db, moved, RelatedCards(*db, user, moved.enterprise_id))},
+       {"message", t(card_texts::kOrdered)}});
 }
 
 // PUT /task/move-subtask/{card}: `parent_card_id`: the card leaves its columns (or its old
@@ -121,11 +122,14 @@ http::Response make_subtask(ServiceContext& ctx, http::Request& request) {
                   .new_value = moved.title,
                   .params = json{{"related_id", moved.id}, {"related_name", moved.title}}.dump()});
   card_event(*db, events, moved, "card.created",
-             {{"top", false}, {"card", card_item(*db, moved, std::nullopt)}}, user.id);
+             {{"top", false},
+              {"card", card_item(*db, moved, std::nullopt, RelatedCards::for_broadcast())}},
+             user.id);
   tx.commit();
   events.publish();
   return http::Response::json(
-      {{"card", card_record(*db, moved)}, {"message", t(card_texts::kMoved)}});
+      {{"card", card_record(*db, moved, RelatedCards(*db, user, moved.enterprise_id))},
+       {"message", t(card_texts::kMoved)}});
 }
 
 // PUT /card/move-environment and /subtask/move-environment: `card_id`, `pipeline_id` (a column of
@@ -200,11 +204,13 @@ http::Response move_environment(ServiceContext& ctx, http::Request& request) {
        .params = json{{"related_id", column->id}, {"related_name", column->name}}.dump()});
   moved = cards.by_id(moved.id).value_or(moved);
   card_event(*db, events, moved, "card.created",
-             {{"top", true}, {"card", card_item(*db, moved, pivot)}}, user.id);
+             {{"top", true}, {"card", card_item(*db, moved, pivot, RelatedCards::for_broadcast())}},
+             user.id);
   tx.commit();
   events.publish();
   return http::Response::json(
-      {{"card", card_item(*db, moved, pivot)}, {"message", t(card_texts::kMoved)}});
+      {{"card", card_item(*db, moved, pivot, RelatedCards(*db, user, moved.enterprise_id))},
+       {"message", t(card_texts::kMoved)}});
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ http::Response show(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const CardAccess a = require_card(*db, user, request, parse_id(request.param("card")), true);
-  return http::Response::json({{"card", card_record(*db, a.card)}});
+  return http::Response::json(
+      {{"card", card_record(*db, a.card, RelatedCards(*db, user, a.enterprise_id()))}});
 }
 
 // GET /card/count-data?card_id=N: the card's counters.
@@ -71,8 +72,8 @@ http::Response count_data(ServiceContext& ctx, http::Request& request) {
        {"labels_count", d.labels.size()}});
 }
 
-json child_page(store::Connection& db, const http::Request& request, const CardAccess& parent,
-                bool checklist) {
+json child_page(store::Connection& db, const store::User& user, const http::Request& request,
+                const CardAccess& parent, bool checklist) {
   store::ChildListing listing;
   listing.parent_id = parent.card.id;
   listing.checklist = checklist;
@@ -109,11 +110,12 @@ json child_page(store::Connection& db, const http::Request& request, const CardA
   std::int64_t total = 0;
   store::CardRepository cards(db);
   json items = json::array();
+  const RelatedCards related(db, user, parent.enterprise_id());
   for (const auto& child : cards.children(listing, total)) {
     if (checklist)
       items.push_back(checklist_item_json(child, cards.details(child).responsables));
     else
-      items.push_back(card_record(db, child));
+      items.push_back(card_record(db, child, related));
   }
   json reply = http::page_reply(std::move(items), page, total);
   const bool more = page.offset() + page.per_page < total;
@@ -129,7 +131,7 @@ http::Response subtasks(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const CardAccess a = require_card(*db, user, request, parse_id(request.param("card")));
-  json page = child_page(*db, request, a, false);
+  json page = child_page(*db, user, request, a, false);
   const json total = page["total"];
   return http::Response::json({{"subtasks", std::move(page)}, {"total", total}});
 }
@@ -139,7 +141,7 @@ http::Response checklist(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
   const CardAccess a = require_card(*db, user, request, parse_id(request.param("card")));
-  json page = child_page(*db, request, a, true);
+  json page = child_page(*db, user, request, a, true);
   const json total = page["total"];
   return http::Response::json({{"subtasks", std::move(page)}, {"total", total}});
 }

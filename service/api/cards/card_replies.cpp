@@ -10,7 +10,7 @@ namespace vorn::api {
 
 using nlohmann::json;
 
-json card_record(store::Connection& db, const store::Card& card) {
+json card_record(store::Connection& db, const store::Card& card, const RelatedCards& related) {
   store::CardRepository cards(db);
   store::CardDetails details = cards.details(card);
   if (card.parent_card_id && details.placements.empty()) {
@@ -19,14 +19,16 @@ json card_record(store::Connection& db, const store::Card& card) {
   }
   json record = card_json(card, &details);
   // Values in the form card faces draw, so a card passed on in an event keeps showing them.
-  record["inputs"] = card_input_values(db, store::InputRepository(db).values_of_card(card.id));
+  auto values = store::InputRepository(db).values_of_card(card.id);
+  related.mask(values);
+  record["inputs"] = card_input_values(db, values);
   record["deleted_at"] = card.deleted_at ? json(clock::iso8601(*card.deleted_at)) : json(nullptr);
   return record;
 }
 
 json card_item(store::Connection& db, const store::Card& card,
-               const std::optional<store::CardPivot>& pivot) {
-  json record = card_record(db, card);
+               const std::optional<store::CardPivot>& pivot, const RelatedCards& related) {
+  json record = card_record(db, card, related);
   json item = record;
   item["card"] = std::move(record);
   item["card_id"] = card.id;
@@ -60,7 +62,8 @@ void card_event_after_commit(store::Connection& db, LiveEvents& events, std::int
     if (!card) return;
     const auto pivots = cards.pivots_of(card->id);
     data["card"] =
-        card_item(db, *card, pivots.empty() ? std::nullopt : std::optional(pivots.front()));
+        card_item(db, *card, pivots.empty() ? std::nullopt : std::optional(pivots.front()),
+                  RelatedCards::for_broadcast());
     card_event(db, events, *card, event, std::move(data), actor_id);
   });
 }

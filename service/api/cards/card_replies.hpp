@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "api/cards/related_cards.hpp"
 #include "api/live/live_events.hpp"
 #include "store/database.hpp"
 #include "store/work_records.hpp"
@@ -13,20 +14,22 @@
 namespace vorn::api {
 
 // The card with its responsible members, labels, counters and placements (those of its
-// top-level card for a child, whose own list is empty).
-nlohmann::json card_record(store::Connection& db, const store::Card& card);
+// top-level card for a child, whose own list is empty); its relation values name what `related`
+// lets them.
+nlohmann::json card_record(store::Connection& db, const store::Card& card,
+                           const RelatedCards& related);
 // The card as a column item: the record plus `card_id`, `card_pivot_id`, `pipeline_id`,
 // `sort_card` and the inner `card`; without a placement the two placement fields are null.
 nlohmann::json card_item(store::Connection& db, const store::Card& card,
-                         const std::optional<store::CardPivot>& pivot);
+                         const std::optional<store::CardPivot>& pivot, const RelatedCards& related);
 // Queues `event` for every environment the card's top-level card is placed in, `data` completed
 // with that placement's `environment_id` and `pipeline_id` (for a child, its top-level card's).
 // Private cards have no environment and broadcast nothing.
 void card_event(store::Connection& db, LiveEvents& events, const store::Card& card,
                 const std::string& event, nlohmann::json data, std::int64_t actor_id);
 // `card_event` with the card as it is once committed (`card` = its item at its first
-// placement, `data` adding to it), built when the events are published rather than while the
-// writers' turn is held. `db` must stay with the caller until then.
+// placement, naming no related card, `data` adding to it), built when the events are published
+// rather than while the writers' turn is held. `db` must stay with the caller until then.
 void card_event_after_commit(store::Connection& db, LiveEvents& events, std::int64_t card_id,
                              const std::string& event, std::int64_t actor_id,
                              nlohmann::json data = nlohmann::json::object());

@@ -62,17 +62,20 @@ void change_responsibles(store::Connection& db, LiveEvents& events, std::int64_t
     notify_card_assigned(db, events, card.enterprise_id, card.id, id, actor_id);
   }
   const auto pivots = cards.pivots_of(card.id);
-  card_event(db, events, card, "card.updated",
-             {{"card",
-               card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()))}},
-             actor_id);
+  card_event(
+      db, events, card, "card.updated",
+      {{"card", card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()),
+                          RelatedCards::for_broadcast())}},
+      actor_id);
 }
 
 namespace {
 
-http::Response reply(store::Connection& db, const store::Card& card, const Texts& t,
+http::Response reply(store::Connection& db, const store::User& user, const store::Card& card,
                      const Phrase& message) {
-  return http::Response::json({{"card", card_record(db, card)}, {"message", t(message)}});
+  return http::Response::json(
+      {{"card", card_record(db, card, RelatedCards(db, user, card.enterprise_id))},
+       {"message", Texts(user)(message)}});
 }
 
 // POST /responsablecard: `user_id`, `card_id` (`enterprise_id`, when sent, is the card's).
@@ -92,7 +95,7 @@ http::Response add(ServiceContext& ctx, http::Request& request) {
   change_responsibles(*db, events, user.id, a.card, {member}, {});
   tx.commit();
   events.publish();
-  return reply(*db, a.card, t, card_texts::kResponsibleAdded);
+  return reply(*db, user, a.card, card_texts::kResponsibleAdded);
 }
 
 // DELETE /responsablecard/{card}/user/{user}.
@@ -113,7 +116,7 @@ http::Response remove(ServiceContext& ctx, http::Request& request) {
   change_responsibles(*db, events, user.id, a.card, {}, {member});
   tx.commit();
   events.publish();
-  return reply(*db, a.card, t, card_texts::kResponsibleRemoved);
+  return reply(*db, user, a.card, card_texts::kResponsibleRemoved);
 }
 
 // POST /responsablecard/moveResponsability/{card}: `to_users` (member ids) become the card's
@@ -149,7 +152,7 @@ http::Response hand_over(ServiceContext& ctx, http::Request& request) {
   change_responsibles(*db, events, user.id, a.card, to, leaving);
   tx.commit();
   events.publish();
-  return reply(*db, a.card, t, card_texts::kUpdated);
+  return reply(*db, user, a.card, card_texts::kUpdated);
 }
 
 // The members page hands every card of a departing member on through the same path; its body

@@ -51,10 +51,17 @@ std::optional<std::string> shown(const std::optional<store::ContentInput>& value
   return std::nullopt;
 }
 
+// The related card a value names, for the history line that shows its title.
+std::optional<std::int64_t> related_of(const std::optional<store::ContentInput>& value) {
+  return value ? value->relation_card_id : std::nullopt;
+}
+
 // One history line for the field and "card.updated" for every window showing the card.
 void value_changed(store::Connection& db, LiveEvents& events, std::int64_t actor_id,
                    const store::Card& card, const store::Input& input,
-                   std::optional<std::string> old_value, std::optional<std::string> new_value) {
+                   std::optional<std::string> old_value, std::optional<std::string> new_value,
+                   std::optional<std::int64_t> old_related = std::nullopt,
+                   std::optional<std::int64_t> new_related = std::nullopt) {
   append_history(db, events,
                  {.card_id = card.id,
                   .user_id = actor_id,
@@ -63,11 +70,14 @@ void value_changed(store::Connection& db, LiveEvents& events, std::int64_t actor
                   .old_value = std::move(old_value),
                   .new_value = std::move(new_value),
                   .field_label = input.name,
-                  .description = {}});
+                  .description = {},
+                  .old_relation_card_id = old_related,
+                  .new_relation_card_id = new_related});
   const auto pivots = store::CardRepository(db).pivots_of(card.id);
   card_event(
       db, events, card, "card.updated",
-      {{"card", card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()))},
+      {{"card", card_item(db, card, pivots.empty() ? std::nullopt : std::optional(pivots.front()),
+                          RelatedCards::for_broadcast())},
        {"input_card_id", input.id}},
       actor_id);
 }
@@ -168,8 +178,9 @@ http::Response save_value(ServiceContext& ctx, http::Request& request) {
   store::Transaction tx(*db);
   const auto before = repo.value(a.card.id, input.id);
   const store::ContentInput saved = repo.write_value(a.card.id, input.id, value);
-  if (shown(before) != shown(saved))
-    value_changed(*db, events, user.id, a.card, input, shown(before), shown(saved));
+  if (shown(before) != shown(saved) || related_of(before) != related_of(saved))
+    value_changed(*db, events, user.id, a.card, input, shown(before), shown(saved),
+                  related_of(before), related_of(saved));
   tx.commit();
   events.publish();
   return http::Response::json({{"content_input", content_input_json(saved)},
@@ -190,7 +201,9 @@ http::Response clear_value(ServiceContext& ctx, http::Request& request) {
   LiveEvents events(ctx.broadcaster(), request);
   store::Transaction tx(*db);
   repo.remove_value(value->id);
-  if (shown(value)) value_changed(*db, events, user.id, a.card, input, shown(value), std::nullopt);
+  if (shown(value))
+    value_changed(*db, events, user.id, a.card, input, shown(value), std::nullopt,
+                  related_of(value));
   tx.commit();
   events.publish();
   return http::Response::json({{"message", t(texts::kValueCleared)}});
@@ -216,8 +229,10 @@ http::Response values_of_card(ServiceContext& ctx, http::Request& request) {
   const store::User user = require_user(*db, request);
   const CardAccess a = require_card(*db, user, request, parse_id(request.param("card")));
   store::InputRepository repo(*db);
-  return http::Response::json({{"content", stored_values(repo.values_of_card(a.card.id))},
-                               {"files", files_json(repo.files_of_card(a.card.id))}});
+  auto values = repo.values_of_card(a.card.id);
+  RelatedCards(*db, user, a.enterprise_id()).mask(values);
+  return http::Response::json(
+      {{"content", stored_values(values)}, {"files", files_json(repo.files_of_card(a.card.id))}});
 }
 
 // A short alphanumeric extension of a file name, lower-cased; empty when it has none.
@@ -358,7 +373,8 @@ http::Response download_file(ServiceContext& ctx, http::Request& request) {
 
 }  // namespace
 
-void add_card_fields(store::Connection& db, const CardAccess& access, json& reply) {
+void add_card_fields(store::Connection& db, const CardAccess& access, const RelatedCards& related,
+                     json& reply) {
   json definitions = json::array();
   if (!access.environments.empty()) {
     for (const auto& input :
@@ -367,7 +383,9 @@ void add_card_fields(store::Connection& db, const CardAccess& access, json& repl
   }
   store::InputRepository repo(db);
   reply["environment_inputs"] = std::move(definitions);
-  reply["content_inputs"] = stored_values(repo.values_of_card(access.card.id));
+  auto values = repo.values_of_card(access.card.id);
+  related.mask(values);
+  reply["content_inputs"] = stored_values(values);
   reply["files"] = files_json(repo.files_of_card(access.card.id));
 }
 

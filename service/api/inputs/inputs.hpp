@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/cards/card_access.hpp"
+#include "api/cards/related_cards.hpp"
 #include "api/context.hpp"
 #include "http/router.hpp"
 
@@ -13,8 +14,10 @@ namespace vorn::api {
 void register_inputs(http::Router& router, ServiceContext& ctx);
 
 // Fills the card detail's `environment_inputs` (the definitions of the environment the card is
-// shown in), `content_inputs` (its stored values) and `files` (the files of its file fields).
-void add_card_fields(store::Connection& db, const CardAccess& access, nlohmann::json& reply);
+// shown in), `content_inputs` (its stored values, relation values as `related` lets them name
+// their cards) and `files` (the files of its file fields).
+void add_card_fields(store::Connection& db, const CardAccess& access, const RelatedCards& related,
+                     nlohmann::json& reply);
 
 // A card's stored values as its `inputs` list: each value with its field's name, type, order and
 // visibility, the shown text and colour (what card faces draw).

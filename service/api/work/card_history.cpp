@@ -1,5 +1,6 @@
 #include "api/work/card_history.hpp"
 
+#include "api/cards/related_cards.hpp"
 #include "api/work/work_json.hpp"
 #include "store/cards.hpp"
 
@@ -16,8 +17,10 @@ store::HistoryEntry append_history(store::Connection& db, LiveEvents& events,
     store::CardRepository cards(db);
     const auto chain = cards.ancestors(card);
     const store::Card& top = chain.empty() ? card : chain.front();
+    std::vector<store::HistoryEntry> line{entry};
+    RelatedCards::for_broadcast().mask(line);
     const nlohmann::json data = {
-        {"card_id", card.id}, {"card_uuid", card.uuid}, {"entry", history_entry_json(entry)}};
+        {"card_id", card.id}, {"card_uuid", card.uuid}, {"entry", history_entry_json(line[0])}};
     for (const auto& placement : cards.details(top).placements) {
       events.add(environment_channel(card.enterprise_id, placement.environment_id),
                  "card.history_appended", data, actor, true);

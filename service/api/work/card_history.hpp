@@ -1,6 +1,7 @@
 #pragma once
 // Every change to a card goes through here: one line in the card's history, and the live event
-// "card.history_appended" for every window showing the card, the acting one included.
+// "card.history_appended" for every window showing the card, the acting one included (its
+// values name no related card: each window reads the history for itself to see them).
 #include "api/live/live_events.hpp"
 #include "store/database.hpp"
 #include "store/history.hpp"

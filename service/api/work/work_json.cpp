@@ -226,18 +226,22 @@ json input_file_json(const store::InputFile& f) {
 json content_input_json(const store::ContentInput& v) {
   json files = json::array();
   for (const auto& f : v.files) files.push_back(input_file_json(f));
-  return {{"id", v.id},
-          {"card_id", v.card_id},
-          {"input_card_id", v.input_card_id},
-          {"content", nullable(v.content)},
-          {"option_select_id", v.option_select ? json(v.option_select->id) : json(nullptr)},
-          {"option_select", v.option_select ? option_select_json(*v.option_select) : json(nullptr)},
-          {"relation_card_id", nullable(v.relation_card_id)},
-          {"relation_environment_id", nullable(v.relation_environment_id)},
-          {"relation_card", v.relation_card_id ? json{{"id", *v.relation_card_id},
-                                                      {"title", v.relation_card_title.value_or("")}}
-                                               : json(nullptr)},
-          {"files", files}};
+  const bool named = v.relation_card_id && !v.relation_restricted;
+  json record = {
+      {"id", v.id},
+      {"card_id", v.card_id},
+      {"input_card_id", v.input_card_id},
+      {"content", nullable(v.content)},
+      {"option_select_id", v.option_select ? json(v.option_select->id) : json(nullptr)},
+      {"option_select", v.option_select ? option_select_json(*v.option_select) : json(nullptr)},
+      {"relation_card_id", nullable(v.relation_card_id)},
+      {"relation_environment_id", nullable(v.relation_environment_id)},
+      {"relation_card",
+       named ? json{{"id", *v.relation_card_id}, {"title", v.relation_card_title.value_or("")}}
+             : json(nullptr)},
+      {"files", files}};
+  if (v.relation_restricted) record["relation_restricted"] = true;
+  return record;
 }
 
 json input_value_json(const store::Input& input, const std::optional<store::ContentInput>& value) {
@@ -249,7 +253,7 @@ json input_value_json(const store::Input& input, const std::optional<store::Cont
       shown = value->option_select->content;
       color = value->option_select->color;
     } else if (value->relation_card_id) {
-      shown = value->relation_card_title.value_or("");
+      if (!value->relation_restricted) shown = value->relation_card_title.value_or("");
     } else {
       shown = nullable(value->content);
     }
@@ -270,6 +274,7 @@ json input_value_json(const store::Input& input, const std::optional<store::Cont
     record[key] =
         value ? stored[key] : (std::string_view(key) == "files" ? json::array() : json(nullptr));
   }
+  if (value && value->relation_restricted) record["relation_restricted"] = true;
   return record;
 }
 
@@ -447,23 +452,26 @@ json history_entry_json(const store::HistoryEntry& h) {
             {"letter", u["color_icon_enterprise"]["letter"]},
             {"color", u["color_icon_enterprise"]["color"]}};
   }
-  return {{"id", h.id},
-          {"history_id", h.id},
-          {"card_id", h.card_id},
-          {"type", h.type},
-          {"field", h.field},
-          {"old_value", nullable(h.old_value)},
-          {"new_value", nullable(h.new_value)},
-          {"field_label", h.field_label},
-          {"changes",
-           {{"field", h.field},
-            {"old_value", nullable(h.old_value)},
-            {"new_value", nullable(h.new_value)},
-            {"field_label", h.field_label}}},
-          {"params", params},
-          {"description", h.description},
-          {"user", user},
-          {"created_at", clock::iso8601(h.created_at)}};
+  json entry = {{"id", h.id},
+                {"history_id", h.id},
+                {"card_id", h.card_id},
+                {"type", h.type},
+                {"field", h.field},
+                {"old_value", nullable(h.old_value)},
+                {"new_value", nullable(h.new_value)},
+                {"field_label", h.field_label},
+                {"changes",
+                 {{"field", h.field},
+                  {"old_value", nullable(h.old_value)},
+                  {"new_value", nullable(h.new_value)},
+                  {"field_label", h.field_label}}},
+                {"params", params},
+                {"description", h.description},
+                {"user", user},
+                {"created_at", clock::iso8601(h.created_at)}};
+  if (h.old_value_restricted) entry["old_value_restricted"] = true;
+  if (h.new_value_restricted) entry["new_value_restricted"] = true;
+  return entry;
 }
 
 }  // namespace vorn::api
