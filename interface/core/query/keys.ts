@@ -185,6 +185,8 @@ export const fieldDefinitionKeys = {
 export const fieldValueKeys = {
   /** The values and files of one card, when the detail gave none. */
   ofCard: (cardId: KeyId) => ["input-values", keyId(cardId)] as const,
+  /** One card's values as its face draws them, read when a live event leaves them unnamed. */
+  faceOf: (cardId: KeyId) => ["input-values", "face", keyId(cardId)] as const,
   /** Cards a relation may point at, per target environment, search and page. */
   relationCards: (environmentId: KeyId | null, search: string, page: number) =>
     [

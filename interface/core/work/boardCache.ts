@@ -7,6 +7,7 @@ import { boardViewSignature } from "../query/keys";
 import type { ColumnPage } from "./board";
 import type { ColumnPageParam } from "./boardView";
 import type { CardPivot, Pipeline } from "./types";
+import { mergeRelatedValues } from "./fields/relatedValues";
 import { field, idText, isRecord, readNumber } from "./values";
 
 /** A snapshot entry (`environment-board`): the columns, each with its first page of cards. */
@@ -54,11 +55,19 @@ function isItem(item: unknown, cardId: string): boolean {
   return itemCardId(item) === cardId;
 }
 
-/** Merges card fields into an item: into its nested `card`, or into the item itself. */
+/**
+ * Merges card fields into an item: into its nested `card`, or into the item itself. Relation
+ * values that come without their related card keep the held form (`mergeRelatedValues`).
+ */
 export function withCardFields(item: CardPivot, fields: CardFields): CardPivot {
+  const held: Record<string, unknown> = isRecord(item.card) ? item.card : item;
+  const merged =
+    "inputs" in fields
+      ? { ...fields, inputs: mergeRelatedValues(held.inputs, fields.inputs) }
+      : fields;
   if (isRecord(item.card))
-    return { ...item, card: { ...item.card, ...fields } as CardPivot["card"] };
-  return { ...item, ...fields };
+    return { ...item, card: { ...item.card, ...merged } as CardPivot["card"] };
+  return { ...item, ...merged };
 }
 
 /** The item as it sits in another column. */

@@ -5,11 +5,13 @@ import type { QueryClient } from "@tanstack/react-query";
 import { withDottedNames, type EventData, type HandlerTable } from "../live/handlerTable";
 import { isOwnChange } from "../live/ownChange";
 import { raiseWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
-import { cardDetailKeys, cardListKeys, type KeyId } from "../query/keys";
+import { cardDetailKeys, cardListKeys, fieldValueKeys, type KeyId } from "../query/keys";
 import { findBoardItem, type CardFields } from "./boardCache";
 import { commentEventHandlers } from "./commentLiveEvents";
 import { boardEntries, patchBoardCaches } from "./boardCacheStore";
 import { refetchAfterFieldChange } from "./fields/fieldCaches";
+import { fetchCardFaceValues } from "./fields/fieldRequests";
+import { needsOwnRead } from "./fields/relatedValues";
 import type { CardPivot } from "./types";
 import { field, idText, isAbsent, isRecord, readId, readNumber, sameId } from "./values";
 
@@ -100,6 +102,28 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
   const { queryClient, environmentId } = context;
   const own = (data: EventData) => isOwnChange(data.actor_id, context.userId());
 
+  /**
+   * Events name no related card; when the card held here cannot name one either (it points
+   * elsewhere now), this reader's own read of the card's values replaces the unnamed ones.
+   */
+  const patchWithOwnValues = (cardId: number, held: unknown, card: Record<string, unknown>) => {
+    if (!needsOwnRead(field(held, "inputs"), card.inputs)) return;
+    void queryClient
+      .fetchQuery({
+        queryKey: fieldValueKeys.faceOf(cardId),
+        queryFn: ({ signal }) => fetchCardFaceValues(cardId, signal),
+        staleTime: 0,
+      })
+      .then((inputs) =>
+        patchBoardCaches(queryClient, environmentId, {
+          kind: "update",
+          cardId,
+          fields: { inputs },
+        }),
+      )
+      .catch(() => undefined);
+  };
+
   const table: HandlerTable = {
     "card.created": (data) => {
       if (own(data)) return;
@@ -134,7 +158,9 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
         }
         return;
       }
+      const held = lookupCard(queryClient, cardId);
       patchBoardCaches(queryClient, environmentId, { kind: "update", cardId, fields: card });
+      patchWithOwnValues(cardId, held, card);
       if (uuid !== null) {
         void queryClient.invalidateQueries({ queryKey: cardDetailKeys.of(uuid), exact: true });
       }
@@ -150,6 +176,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
       if (cardId === null || to === null) return;
       const given = readNumber(field(data.to, "position"));
       const position = given !== null && given >= 0 ? Math.trunc(given) : null;
+      const held = lookupCard(queryClient, cardId);
       patchBoardCaches(queryClient, environmentId, {
         kind: "move",
         cardId,
@@ -157,6 +184,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
         position,
         fields: card ?? undefined,
       });
+      if (card) patchWithOwnValues(cardId, held, card);
       raiseWindowEvent(WINDOW_EVENTS.cardMovedRemote, {
         card_id: cardId,
         old_pipeline_id: from,

@@ -18,6 +18,7 @@ import { CardFaceMenu } from "./CardFaceMenu";
 import { FaceFieldsContext } from "./faceFields";
 import { ResponsiblePickerButton } from "../../../core/work/components/ResponsiblePicker";
 import { useFaceText } from "./faceText";
+import { RestrictedRelationLabel } from "../../../core/work/fields/RestrictedRelation";
 import { readId } from "../../../core/work/values";
 
 /** The detail tabs a face's counters open. */
@@ -130,11 +131,15 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           {inputs.map((input) => (
             <span
               key={input.identity}
-              className="face-input"
-              title={input.name}
+              className={input.restricted ? "face-input restricted" : "face-input"}
+              title={input.restricted ? `${input.name}: ${t("restricted_task_hint")}` : input.name}
               style={input.colour ? { background: input.colour, color: "#fff" } : undefined}
             >
-              {input.value}
+              {input.restricted ? (
+                <RestrictedRelationLabel text={t("restricted_task")} />
+              ) : (
+                input.value
+              )}
             </span>
           ))}
         </div>

@@ -52,6 +52,8 @@ export interface FaceInput {
   name: string;
   value: string;
   colour: string | null;
+  /** A relation to a card the reader may not read: drawn as a neutral chip, without a title. */
+  restricted: boolean;
 }
 
 /** The custom field values a face draws, in order, cut to 30 characters (dates as given). */
@@ -78,8 +80,10 @@ export function faceInputs(inputs: unknown): FaceInput[] {
       a.name.localeCompare(b.name) ||
       a.position - b.position,
   );
-  return ordered.flatMap(({ identity, entry, type, name }) => {
+  return ordered.flatMap(({ identity, entry, type, name }): FaceInput[] => {
     if (type === "file") return [];
+    if (type === "relation" && entry.relation_restricted === true)
+      return [{ identity, name, value: "", colour: null, restricted: true }];
     const shown = shownValue(entry, type);
     if (shown === null) return [];
     const text =
@@ -93,7 +97,7 @@ export function faceInputs(inputs: unknown): FaceInput[] {
         : type === "relation"
           ? (readHexColour(entry.color) ?? letterColour(shown))
           : null;
-    return [{ identity, name, value: text, colour }];
+    return [{ identity, name, value: text, colour, restricted: false }];
   });
 }
 

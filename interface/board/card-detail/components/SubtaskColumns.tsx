@@ -5,6 +5,7 @@ import { useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { useDismiss } from "../../../core/shell/useDismiss";
 import { shortFieldName, type FieldDefinition } from "../../../core/work/fields/fieldModel";
+import { RestrictedRelation } from "../../../core/work/fields/RestrictedRelation";
 import { useOpenCard } from "../../../core/work/openCard/OpenCardProvider";
 import { columnCell, type ColumnChoice } from "../logic/subtaskColumns";
 
@@ -94,7 +95,13 @@ export function SubtaskColumnCell({
       </span>
     );
   let shown = <>{cell.text}</>;
-  if (cell.href)
+  if (cell.restricted)
+    shown = (
+      <span className="subtask-chip restricted">
+        <RestrictedRelation />
+      </span>
+    );
+  else if (cell.href)
     shown = (
       <a href={cell.href} target="_blank" rel="noreferrer noopener">
         {cell.text}
@@ -122,7 +129,7 @@ export function SubtaskColumnCell({
     <span
       className="subtask-cell"
       data-testid={testId}
-      title={cell.text}
+      title={cell.restricted ? undefined : cell.text}
       onPointerDown={(event) => event.stopPropagation()}
     >
       {shown}

@@ -160,6 +160,12 @@ export function useCardLive(
         queryClient.setQueryData<HistoryEntry[]>(cardScopeKeys.historyOf(uuid), (list) =>
           withAppended(list, entry),
         );
+        // A line whose related card the event leaves unnamed is read again, as this reader may.
+        if (entry.old_value_restricted === true || entry.new_value_restricted === true)
+          void queryClient.invalidateQueries({
+            queryKey: cardScopeKeys.historyOf(uuid),
+            exact: true,
+          });
       },
     });
   }, [cardId, queryClient, user?.id, uuid]);

@@ -156,6 +156,31 @@ describe("history wording", () => {
       "changed_field",
       { field_label: "Cliente", oldValue: "ACME", newValue: "Beta" },
     ],
+    // A related card the reader may not read comes without its title: it is named neutrally.
+    [
+      "relation changed from a card the reader may not read",
+      {
+        type: "field_changed",
+        field_label: "Contrato",
+        old_value: null,
+        old_value_restricted: true,
+        new_value: "Rascunho",
+      },
+      "changed_field",
+      { field_label: "Contrato", oldValue: "[restricted_task]", newValue: "Rascunho" },
+    ],
+    [
+      "relation filled with a card the reader may not read",
+      {
+        type: "field_changed",
+        field_label: "Contrato",
+        new_value: null,
+        new_value_restricted: true,
+        changes: { new_value: null },
+      },
+      "filled_field",
+      { field_label: "Contrato", oldValue: "", newValue: "[restricted_task]" },
+    ],
     [
       "unknown combination",
       { type: "alter", field: "phone", old_value: "1", new_value: "2" },

@@ -70,17 +70,20 @@ const STATUS_KEYS: Record<string, string> = {
 };
 
 /**
- * The wording of one entry. `translateStatus` turns a status value into its label (the caller's
- * translation); unknown values pass unchanged.
+ * The wording of one entry. `translate` is the caller's translation: it turns a status value
+ * into its label and names a related card the reader may not read (`*_value_restricted`, whose
+ * value the service leaves out); unknown keys pass unchanged.
  */
 export function historyWording(
   entry: HistoryEntry,
-  translateStatus: (key: string) => string = (key) => key,
+  translate: (key: string) => string = (key) => key,
 ): Wording {
   const type = text(entry.type);
   const name = text(valueOf(entry, "field"));
-  const oldValue = valueOf(entry, "old_value");
-  const newValue = valueOf(entry, "new_value");
+  const restricted = (side: "old" | "new") =>
+    entry[`${side}_value_restricted`] === true ? translate("restricted_task") : null;
+  const oldValue = restricted("old") ?? valueOf(entry, "old_value");
+  const newValue = restricted("new") ?? valueOf(entry, "new_value");
   const related = text(field(entry.params, "related_name"));
   const label = text(valueOf(entry, "field_label"));
   const subject = text(newValue) || related;
@@ -116,7 +119,7 @@ export function historyWording(
       status: () => {
         const status = text(newValue);
         const key = STATUS_KEYS[status];
-        return { key: "changed_status", params: { status: key ? translateStatus(key) : status } };
+        return { key: "changed_status", params: { status: key ? translate(key) : status } };
       },
       due_date: () => ({
         key: "changed_due_date",

@@ -63,6 +63,12 @@ describe("a subtask's cell", () => {
       { text: "Novo painel", colour: letterColour("N"), relatedCardId: 42 },
     ],
     [
+      "relation to a card the reader may not read, with no title and opening nothing",
+      "relation",
+      { content: "null", relation_card_id: 42, relation_card: null, relation_restricted: true },
+      { text: "", colour: null, relatedCardId: null, restricted: true },
+    ],
+    [
       "web link",
       "link",
       { content: "https://docs.vorn.app/x" },

@@ -39,6 +39,8 @@ export interface ColumnCell {
   href: string | null;
   /** The related card a relation cell opens. */
   relatedCardId: number | null;
+  /** A relation to a card the reader may not read: a neutral chip, no title, opening nothing. */
+  restricted: boolean;
 }
 
 /** The subtask's value (from its `inputs`) for the field, or null when it has none. */
@@ -54,9 +56,17 @@ export function columnCell(
   if (entry === undefined) return null;
   const value = readFieldValue(entry);
   const type = canonicalInputType(definition.type);
+  const cell: ColumnCell = {
+    text: "",
+    colour: null,
+    href: null,
+    relatedCardId: null,
+    restricted: false,
+  };
+  if (type === "relation" && value.relation?.restricted) return { ...cell, restricted: true };
   const text = displayValue(type, value);
   if (text === null || text === "") return null;
-  const cell: ColumnCell = { text, colour: null, href: null, relatedCardId: null };
+  cell.text = text;
   switch (type) {
     case "number":
       return { ...cell, text: formatNumber(text, language) };

@@ -1,6 +1,7 @@
 // A relation: the related card's title as a chip in the letter colour of its first letter, and a
 // search over the cards it may point at (300 ms after typing stops), page by page. A click on the
-// chip opens the related card over the card that holds the field.
+// chip opens the related card over the card that holds the field. A card the reader may not read
+// shows as a neutral chip that opens nothing; an editor can still clear or replace it.
 import { useInfiniteQuery } from "@tanstack/react-query";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -10,6 +11,7 @@ import { useOpenCardIfAny } from "../openCard/OpenCardProvider";
 import { useShownCardTitle } from "../openCard/shownCard";
 import { EmptyText, FieldPopover, useShownValue, type EditorProps } from "./FieldEditors";
 import { searchRelationCards } from "./fieldRequests";
+import { RestrictedRelation } from "./RestrictedRelation";
 
 const SEARCH_DELAY_MS = 300;
 const RELATION_STALE_MS = 5 * 60_000;
@@ -107,18 +109,26 @@ export function RelationValueEditor({
     <span className="field-relation">
       {related && (
         <span
-          className="field-chip"
-          style={{ background: letterColour(title.charAt(0).toUpperCase()) }}
+          className={related.restricted ? "field-chip restricted" : "field-chip"}
+          style={
+            related.restricted
+              ? undefined
+              : { background: letterColour(title.charAt(0).toUpperCase()) }
+          }
           data-testid={`field-chip-${definition.id}`}
         >
-          <button
-            type="button"
-            className="field-chip-open"
-            onClick={() => openRelated(related.id)}
-            data-testid={`field-relation-open-${definition.id}`}
-          >
-            {title}
-          </button>
+          {related.restricted ? (
+            <RestrictedRelation />
+          ) : (
+            <button
+              type="button"
+              className="field-chip-open"
+              onClick={() => openRelated(related.id)}
+              data-testid={`field-relation-open-${definition.id}`}
+            >
+              {title}
+            </button>
+          )}
           {canEdit && (
             <button
               type="button"

@@ -163,7 +163,18 @@ export interface FieldValue {
   contentId: number | null;
   content: string | null;
   option: OptionRecord | null;
-  relation: { id: number; title: string; environmentId: number | null } | null;
+  relation: RelatedCard | null;
+}
+
+/**
+ * The card a relation points at. `restricted`: the reader may not read it, so the service names
+ * neither its title nor its environment; the value is still set.
+ */
+export interface RelatedCard {
+  id: number;
+  title: string;
+  environmentId: number | null;
+  restricted?: boolean;
 }
 
 export const NO_VALUE: FieldValue = {
@@ -196,6 +207,7 @@ export function readFieldValue(record: unknown): FieldValue {
             id: relationId,
             title: readText(field(record.relation_card, "title")),
             environmentId: readId(record.relation_environment_id),
+            ...(record.relation_restricted === true ? { restricted: true } : {}),
           },
   };
 }

@@ -33,6 +33,13 @@ export function clearFieldValue(contentId: number) {
   return bodyOf(api.delete<unknown>(`/inputs/delete-content/${contentId}`));
 }
 
+/** A card's values as its face draws them (`inputs` of GET /card/{id}), named for this reader. */
+export async function fetchCardFaceValues(cardId: number, signal?: AbortSignal) {
+  const body = await bodyOf(api.get<unknown>(`/card/${cardId}`, { signal }));
+  const inputs = field(field(body, "card"), "inputs");
+  return Array.isArray(inputs) ? (inputs as unknown[]) : [];
+}
+
 export async function fetchCardFieldValues(cardId: number, signal?: AbortSignal) {
   const body = await bodyOf(api.get<unknown>(`/inputs/find-by-card-id/${cardId}`, { signal }));
   const content = field(body, "content");
