@@ -28,7 +28,7 @@ struct FieldSpec {
   bool on_card = true;                // false: shown in the card detail only
 };
 
-constexpr std::array<FieldSpec, 16> kFields = {{
+constexpr std::array<FieldSpec, 17> kFields = {{
     {"Produto",
      "Tipo",
      "select",
@@ -40,6 +40,9 @@ constexpr std::array<FieldSpec, 16> kFields = {{
     {"Produto", "Entrega prevista", "date", {}, 50},
     {"Produto", "Especificação", "website", {}, 35, {}, false, false},
     {"Produto", "Depende de", "relation", {}, 20},
+    // Product work approved by a board decision, which only the owner and the manager may read:
+    // the member sees these values as restricted.
+    {"Produto", "Aprovação", "relation", {}, 25, "Diretoria"},
     {"Suporte ao Cliente", "Cliente", "text", {}, 90},
     {"Suporte ao Cliente",
      "Canal",

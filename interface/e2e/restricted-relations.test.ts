@@ -1,0 +1,145 @@
+// A relation to a card its reader may not read, in Chromium against the real service with the
+// demo data, two people at once: the demo's member (edit in "Produto", no access to the private
+// "Diretoria") sees a neutral chip on the board face and in the card detail, never the related
+// card's title, cannot open it, and can still clear the value; the owner sees the title on both.
+// Screenshots go to build/screenshots.
+import { mkdirSync } from "node:fs";
+import { join } from "node:path";
+import type { Browser, BrowserContext, Page } from "playwright-core";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { launchChromium } from "../../e2e-support/browser";
+import {
+  callApi,
+  DEMO_PASSWORD,
+  repoRoot,
+  signInByApi,
+  startService,
+  type RunningService,
+} from "../../e2e-support/service";
+import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
+
+const OWNER = "demo@vorn.local";
+const MEMBER = "membro@vorn.local";
+const SHOTS = join(repoRoot, "build/screenshots");
+const SECRET = "Reajuste da folha 2027";
+
+interface CardRecord {
+  id: number;
+  uuid: string;
+  title: string;
+}
+
+let service: RunningService;
+let browser: Browser;
+let owner: { token: string; id: number };
+let demo: NamedRecord;
+let produto: NamedRecord;
+let holder: CardRecord;
+let fieldId: number;
+const contexts: BrowserContext[] = [];
+
+const api = <T>(path: string, init: { method?: string; body?: unknown } = {}) =>
+  callApi<T>(service, path, owner.token, init);
+
+async function newCard(environment: NamedRecord, title: string): Promise<CardRecord> {
+  const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
+    `/pipeline/${environment.id}`,
+  );
+  const column = columns.body.pipelines.filter((p) => !p.hide)[0];
+  const reply = await api<{ card: { card: CardRecord } }>("/card", {
+    method: "POST",
+    body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
+  });
+  expect(reply.status).toBe(201);
+  return reply.body.card.card;
+}
+
+beforeAll(async () => {
+  mkdirSync(SHOTS, { recursive: true });
+  service = await startService({ seedDemo: true });
+  browser = await launchChromium();
+  owner = await signInByApi(service, OWNER, DEMO_PASSWORD);
+  ({ demo, environment: produto } = await demoEnvironment(service, owner, "Produto"));
+  const { environment: diretoria } = await demoEnvironment(service, owner, "Diretoria");
+  const inputs = await api<{ inputs: { id: number; name: string }[] }>(`/inputs/${produto.id}`);
+  const field = inputs.body.inputs.find((input) => input.name === "Aprovação");
+  if (!field) throw new Error("Produto has no field Aprovação");
+  fieldId = field.id;
+  holder = await newCard(produto, "Plano de contratações do segundo semestre");
+  const secret = await newCard(diretoria, SECRET);
+  const saved = await api("/inputs/add-content", {
+    method: "PUT",
+    body: {
+      card_id: holder.id,
+      input_card_id: fieldId,
+      content: "null",
+      content_id: 0,
+      relation_card_id: secret.id,
+      relation_environment_id: diretoria.id,
+    },
+  });
+  expect(saved.status).toBe(200);
+});
+
+afterAll(async () => {
+  for (const context of contexts) await context.close().catch(() => {});
+  await browser?.close();
+  await service?.stop();
+});
+
+async function boardOf(email: string): Promise<Page> {
+  const { context, page } = await signedInPage(browser, service.url, email, DEMO_PASSWORD);
+  contexts.push(context);
+  await page.setViewportSize({ width: 1440, height: 900 });
+  await page.goto(`/c/${demo.uuid}/e/${produto.uuid}/k`);
+  await page.locator(`[data-testid="card-face"][data-card-id="${holder.id}"]`).waitFor();
+  return page;
+}
+
+const faceOf = (page: Page) =>
+  page.locator(`[data-testid="card-face"][data-card-id="${holder.id}"]`);
+
+async function openDetail(page: Page) {
+  await faceOf(page).click();
+  await page.getByTestId("card-detail").waitFor();
+  return page.getByTestId(`card-field-${fieldId}`);
+}
+
+describe("a relation to a card the reader may not read", () => {
+  it("shows the member a neutral chip on the face and in the detail, and the owner the title", async () => {
+    const [member, ownerPage] = await Promise.all([boardOf(MEMBER), boardOf(OWNER)]);
+
+    const memberFace = faceOf(member);
+    await expect.poll(() => memberFace.textContent()).toContain(pt("restricted_task"));
+    expect(await memberFace.textContent()).not.toContain(SECRET);
+    await memberFace.screenshot({ path: join(SHOTS, "relation-restricted-face.png") });
+    await member.screenshot({ path: join(SHOTS, "relation-restricted-board.png") });
+    await expect.poll(() => faceOf(ownerPage).textContent()).toContain(SECRET);
+
+    const memberRow = await openDetail(member);
+    const chip = memberRow.getByTestId(`field-chip-${fieldId}`);
+    await expect.poll(() => chip.textContent()).toContain(pt("restricted_task"));
+    // The chip opens nothing: there is no related card to open.
+    expect(await memberRow.getByTestId(`field-relation-open-${fieldId}`).count()).toBe(0);
+    expect(await member.getByTestId("card-detail").textContent()).not.toContain(SECRET);
+    await member.screenshot({ path: join(SHOTS, "relation-restricted-detail.png") });
+
+    const ownerRow = await openDetail(ownerPage);
+    await expect
+      .poll(() => ownerRow.getByTestId(`field-relation-open-${fieldId}`).textContent())
+      .toBe(SECRET);
+
+    // The member holds "edit" in Produto: the value can still be cleared.
+    await chip.getByRole("button", { name: pt("remove_text") }).click();
+    await expect.poll(() => chip.count()).toBe(0);
+    await expect
+      .poll(async () => {
+        const values = await api<{ content: { input_card_id: number }[] }>(
+          `/inputs/find-by-card-id/${holder.id}`,
+        );
+        return values.body.content.some((value) => value.input_card_id === fieldId);
+      })
+      .toBe(false);
+    expect(await faceOf(member).textContent()).not.toContain(pt("restricted_task"));
+  });
+});
