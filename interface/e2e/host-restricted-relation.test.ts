@@ -1,7 +1,7 @@
 // A relation to a card its reader may not read, in the real desktop window (WebKit,
 // app://localhost) with the demo data: the member, who may not read the private "Diretoria",
-// sees the product card's approval as a neutral chip on its face and in its detail, never the
-// related card's title. Screenshots go to build/screenshots.
+// sees a product card's board decision as a neutral chip on its face and in its detail, never
+// the related card's title. Screenshots go to build/screenshots.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -38,7 +38,7 @@ describe("a restricted relation in the desktop window", () => {
     ({ demo, environment: produto } = await demoEnvironment(desktop.service, owner, "Produto"));
     const { environment: diretoria } = await demoEnvironment(desktop.service, owner, "Diretoria");
     const inputs = await api<{ inputs: { id: number; name: string }[] }>(`/inputs/${produto.id}`);
-    fieldId = inputs.body.inputs.find((input) => input.name === "Aprovação")!.id;
+    fieldId = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria")!.id;
     const card = async (environment: NamedRecord, title: string) => {
       const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
         `/pipeline/${environment.id}`,
@@ -89,8 +89,16 @@ describe("a restricted relation in the desktop window", () => {
     await driver.navigate(
       `app://localhost/c/${demo.uuid}/e/${produto.uuid}/k?task_id=${holder.uuid}`,
     );
+    // "Decisão da diretoria" may sit past the sixth field row, behind "Ver mais".
     const chip = await waitFor(
-      () => driver.execute<string | false>(TEXT_OF, `[data-testid="field-chip-${fieldId}"]`),
+      () =>
+        driver.execute<string | false>(
+          `const chip = document.querySelector(arguments[0]);
+           if (chip) return chip.textContent || false;
+           document.querySelector('[data-testid="card-fields-more"][aria-expanded="false"]')?.click();
+           return false;`,
+          `[data-testid="field-chip-${fieldId}"]`,
+        ),
       "the restricted chip in the detail",
     );
     expect(chip).toContain(pt("restricted_task"));

@@ -62,8 +62,8 @@ beforeAll(async () => {
   ({ demo, environment: produto } = await demoEnvironment(service, owner, "Produto"));
   const { environment: diretoria } = await demoEnvironment(service, owner, "Diretoria");
   const inputs = await api<{ inputs: { id: number; name: string }[] }>(`/inputs/${produto.id}`);
-  const field = inputs.body.inputs.find((input) => input.name === "Aprovação");
-  if (!field) throw new Error("Produto has no field Aprovação");
+  const field = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria");
+  if (!field) throw new Error("Produto has no field Decisão da diretoria");
   fieldId = field.id;
   holder = await newCard(produto, "Plano de contratações do segundo semestre");
   const secret = await newCard(diretoria, SECRET);
@@ -102,7 +102,12 @@ const faceOf = (page: Page) =>
 async function openDetail(page: Page) {
   await faceOf(page).click();
   await page.getByTestId("card-detail").waitFor();
-  return page.getByTestId(`card-field-${fieldId}`);
+  const row = page.getByTestId(`card-field-${fieldId}`);
+  // "Decisão da diretoria" may sit past the sixth field row, behind "Ver mais".
+  const more = page.getByTestId("card-fields-more");
+  await row.or(more).first().waitFor();
+  if ((await row.count()) === 0) await more.click();
+  return row;
 }
 
 describe("a relation to a card the reader may not read", () => {

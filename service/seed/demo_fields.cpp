@@ -42,7 +42,7 @@ constexpr std::array<FieldSpec, 17> kFields = {{
     {"Produto", "Depende de", "relation", {}, 20},
     // Product work approved by a board decision, which only the owner and the manager may read:
     // the member sees these values as restricted.
-    {"Produto", "Aprovação", "relation", {}, 25, "Diretoria"},
+    {"Produto", "Decisão da diretoria", "relation", {}, 25, "Diretoria"},
     {"Suporte ao Cliente", "Cliente", "text", {}, 90},
     {"Suporte ao Cliente",
      "Canal",
