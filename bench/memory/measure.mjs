@@ -1,21 +1,45 @@
-// Total memory (PSS of every process of the app) of the desktop window and of Chromium --app,
-// each signed in as the demo owner and showing the --seed-bench board with its first column
-// scrolled to the end (every page of that column loaded). The service listens on the port the
-// window's interface was built for. Prints figures; asserts nothing.
+// Total memory of the desktop window and of Chromium --app, each signed in as the demo owner and
+// showing the --seed-bench board with its first column scrolled to the end (every page of that
+// column loaded), at the same page size and sampled the same time after the scroll. Every
+// process of each app counts (the window's UI, web and network processes; Chromium's browser,
+// zygotes, GPU, utility, renderer and crash-handler processes). Also how fast each shows the
+// board: first card face after the board's page load, and frame times while the loaded column
+// scrolls back to its top (after the memory sample). The service listens on the port the
+// window's interface was built for. Runs alternate between the two apps; prints medians and the
+// processes of the median run; asserts nothing.
+//
+//   BENCH_RUNS=n         runs of each app (3)
+//   BENCH_CARDS=n        cards of the bench board (5000)
+//   BENCH_SETTLE_MS=n    wait between the scroll and the sample (3000)
+//   BENCH_SERIES=1       also the total PSS each second while settling
+//   BENCH_DETAIL=1       also PSS by kind of mapping for each process
+//   BENCH_WINDOW_ONLY=1  the window alone (while trying knobs)
+//   BENCH_KNOBS=1        also the window under each environment knob of KNOBS
+//   VORN_HOST_BINARY     another build of the window to measure
 import { spawn } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { chromium } from "playwright-core";
-import { chromiumAppArgs, processTree, pssKb } from "../processes.mjs";
+import { appMemory, appProcesses, chromiumAppArgs, pssByMapping } from "../processes.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
+const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
 const cards = Number(process.env.BENCH_CARDS ?? 5000);
-const settleMs = 3000;
+const runs = Number(process.env.BENCH_RUNS ?? 3);
+const settleMs = Number(process.env.BENCH_SETTLE_MS ?? 3000);
+const series = process.env.BENCH_SERIES === "1";
+const detail = process.env.BENCH_DETAIL === "1";
+const windowOnly = process.env.BENCH_WINDOW_ONLY === "1";
 const servicePort = 8787;
 const base = `http://127.0.0.1:${servicePort}`;
 const owner = { email: "demo@vorn.local", password: "vorn-demo-2026" };
+// The host window's page area (read from its first run) is given to Chromium's page.
+let viewport = { width: 1080, height: 720 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const mb = (kb) => kb / 1024;
+const fmt = (n, width = 6) => n.toFixed(0).padStart(width);
 
 async function until(probe, what, timeoutMs = 120_000) {
   const deadline = Date.now() + timeoutMs;
@@ -27,10 +51,15 @@ async function until(probe, what, timeoutMs = 120_000) {
   }
 }
 
-const pssMb = (pids) => pssKb(pids) / 1024;
-
-// The board's first column scrolled to its end: scrolls until no page is loading and the end is
-// reached; answers the number of card faces in the page. Run in the page.
+// Scripts run in the page (as the body of an async function).
+// Time from the board page's navigation start to its first card face, in ms.
+const FIRST_FACE = `
+  while (!document.querySelector('[data-testid="card-face"]')) {
+    await new Promise((r) => requestAnimationFrame(r));
+  }
+  return performance.now();`;
+// The first column scrolled to its end: scrolls until no page is loading and the end is
+// reached; answers the card faces in the page and the page size.
 const SCROLL_FIRST_COLUMN = `
   const body = document.querySelector('[data-testid="board-column"] .column-body');
   if (!body) return null;
@@ -42,30 +71,62 @@ const SCROLL_FIRST_COLUMN = `
     const atEnd = body.scrollTop + body.clientHeight >= body.scrollHeight - 2;
     still = !loading && atEnd ? still + 1 : 0;
   }
-  return document.querySelectorAll('[data-testid="card-face"]').length;`;
+  return {
+    faces: document.querySelectorAll('[data-testid="card-face"]').length,
+    width: window.innerWidth,
+    height: window.innerHeight,
+  };`;
+// The loaded column back to its top in 120 frames; answers the frame times (ms).
+const SCROLL_BACK = `
+  const body = document.querySelector('[data-testid="board-column"] .column-body');
+  const step = body.scrollHeight / 120;
+  const frames = [];
+  let last = performance.now();
+  for (let i = 0; i < 120; i++) {
+    body.scrollTop = Math.max(0, body.scrollTop - step);
+    await new Promise((r) => requestAnimationFrame(r));
+    const now = performance.now();
+    frames.push(now - last);
+    last = now;
+  }
+  return frames;`;
 
-const home = mkdtempSync(join(tmpdir(), "vorn-bench-memory-"));
-const env = (name) => ({
-  ...process.env,
-  HOME: join(home, name),
-  XDG_DATA_HOME: join(home, name, "data"),
-  XDG_CONFIG_HOME: join(home, name, "config"),
-  XDG_CACHE_HOME: join(home, name, "cache"),
-  NO_AT_BRIDGE: "1",
-});
+const scratch = mkdtempSync(join(tmpdir(), "vorn-bench-memory-"));
+let homes = 0;
+// Each app run gets a HOME of its own: the processes carrying it are the app's.
+function freshHome(name) {
+  const home = join(scratch, `${name}-${++homes}`);
+  mkdirSync(home, { recursive: true });
+  return {
+    home,
+    env: {
+      ...process.env,
+      HOME: home,
+      XDG_DATA_HOME: join(home, "data"),
+      XDG_CONFIG_HOME: join(home, "config"),
+      XDG_CACHE_HOME: join(home, "cache"),
+      NO_AT_BRIDGE: "1",
+    },
+  };
+}
 const children = [];
 // Children are ended first and waited for (Chromium writes its profile on the way out), then
 // the scratch directory goes; on an early exit they are killed and whatever is left stays.
 process.on("exit", () => {
   for (const child of children) child.kill("SIGKILL");
 });
-async function finish() {
-  for (const child of children) {
-    if (child.exitCode !== null || child.signalCode !== null) continue;
-    child.kill("SIGTERM");
-    await Promise.race([new Promise((r) => child.once("exit", r)), sleep(5000)]);
+async function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  child.kill("SIGTERM");
+  await Promise.race([new Promise((r) => child.once("exit", r)), sleep(5000)]);
+}
+// Helpers that left the app's tree (Chromium's crash handlers) end with their app.
+function stopStragglers(pids) {
+  for (const pid of pids) {
+    try {
+      process.kill(pid, "SIGTERM");
+    } catch {}
   }
-  rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 }
 
 const service = spawn(
@@ -74,7 +135,7 @@ const service = spawn(
     "--listen",
     `127.0.0.1:${servicePort}`,
     "--data",
-    join(home, "db"),
+    join(scratch, "db"),
     "--seed-bench",
     String(cards),
   ],
@@ -99,11 +160,28 @@ const environment = (
 ).environments.find((e) => e.name === `Bench ${cards}`);
 const boardPath = `/c/${enterprise.uuid}/e/${environment.uuid}/k`;
 
+// Waits the settle time; with BENCH_SERIES=1 prints the total PSS each second meanwhile.
+async function settle(name, pids) {
+  const line = [];
+  for (let t = 0; t < settleMs; t += 1000) {
+    if (series) line.push(fmt(mb(appMemory(pids()).pss), 0));
+    await sleep(Math.min(1000, settleMs - t));
+  }
+  if (series) console.log(`${name} PSS each second (MB): ${line.join(" ")}`);
+}
+
+function sample(pids) {
+  const memory = appMemory(pids);
+  if (detail) for (const row of memory.rows) row.kinds = pssByMapping(row.pid);
+  return memory;
+}
+
 // The desktop window, driven through WebKit's WebDriver.
-async function measureWindow() {
+async function measureWindow(extraEnv = {}) {
+  const { home, env } = freshHome("window");
   const port = 9700 + Math.floor(Math.random() * 200);
   const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: env("host"),
+    env: { ...env, ...extraEnv },
     stdio: "ignore",
   });
   children.push(driver);
@@ -122,10 +200,7 @@ async function measureWindow() {
   const { sessionId } = await call("POST", "/session", {
     capabilities: {
       alwaysMatch: {
-        "webkitgtk:browserOptions": {
-          binary: join(repo, "build/bin/vorn"),
-          args: ["--automation"],
-        },
+        "webkitgtk:browserOptions": { binary: hostBinary, args: ["--automation"] },
       },
     },
   });
@@ -155,61 +230,151 @@ async function measureWindow() {
   );
   await until(() => run(`return localStorage.getItem("token") !== null;`), "the session");
   await call("POST", `/session/${sessionId}/url`, { url: `app://localhost${boardPath}` });
-  await until(
-    () => run(`return document.querySelector('[data-testid="card-face"]') !== null;`),
-    "the board",
-  );
-  const faces = await run(SCROLL_FIRST_COLUMN);
-  await sleep(settleMs);
-  const host = processTree(driver.pid).filter((pid) => pid !== driver.pid);
-  const mb = pssMb(host);
+  const firstFaceMs = await run(FIRST_FACE);
+  const page = await run(SCROLL_FIRST_COLUMN);
+  const processes = () => appProcesses(driver.pid, home).filter((pid) => pid !== driver.pid);
+  await settle("window", processes);
+  const pids = processes();
+  const memory = sample(pids);
+  const frames = await run(SCROLL_BACK);
   await call("DELETE", `/session/${sessionId}`).catch(() => undefined);
-  driver.kill("SIGTERM");
-  return { mb, processes: host.length, faces };
+  await stop(driver);
+  stopStragglers(pids);
+  return { ...memory, page, firstFaceMs, frames };
 }
 
 // Chromium --app on the same page, driven over its debugging port.
 async function measureChromium() {
+  const { home, env } = freshHome("chromium");
   const port = 9300 + Math.floor(Math.random() * 200);
   const browser = spawn(
     "/usr/bin/chromium",
-    chromiumAppArgs(`${base}/login`, join(home, "chromium", "profile"), port),
-    { env: env("chromium"), stdio: "ignore" },
+    chromiumAppArgs(`${base}/login`, join(home, "profile"), port),
+    { env, stdio: "ignore" },
   );
   children.push(browser);
   const cdp = await until(
     () => chromium.connectOverCDP(`http://127.0.0.1:${port}`).catch(() => undefined),
     "Chromium",
   );
-  const page = await until(async () => cdp.contexts()[0]?.pages()[0], "the app page");
-  await page.locator("#login-email").fill(owner.email);
-  await page.locator("#login-password").fill(owner.password);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
-  await page.goto(base + boardPath);
-  await page.locator('[data-testid="card-face"]').first().waitFor({ timeout: 60_000 });
-  const faces = await page.evaluate(`(async () => { ${SCROLL_FIRST_COLUMN} })()`);
-  await sleep(settleMs);
-  const pids = processTree(browser.pid);
-  const mb = pssMb(pids);
+  const tab = await until(async () => cdp.contexts()[0]?.pages()[0], "the app page");
+  // The window is sized so that its page area is the host window's; the frame is Chromium's own.
+  const frame = await tab.evaluate("[outerWidth - innerWidth, outerHeight - innerHeight]");
+  const session = await tab.context().newCDPSession(tab);
+  const { windowId } = await session.send("Browser.getWindowForTarget");
+  await session.send("Browser.setWindowBounds", {
+    windowId,
+    bounds: { width: viewport.width + frame[0], height: viewport.height + frame[1] },
+  });
+  await session.detach();
+  await tab.locator("#login-email").fill(owner.email);
+  await tab.locator("#login-password").fill(owner.password);
+  await tab.locator('form button[type="submit"]').click();
+  await tab.waitForURL(/\/c\/[^/]+$/);
+  await tab.goto(base + boardPath, { waitUntil: "commit" });
+  const firstFaceMs = await tab.evaluate(`(async () => { ${FIRST_FACE} })()`);
+  const page = await tab.evaluate(`(async () => { ${SCROLL_FIRST_COLUMN} })()`);
+  await settle("chromium", () => appProcesses(browser.pid, home));
+  const pids = appProcesses(browser.pid, home);
+  const memory = sample(pids);
+  const frames = await tab.evaluate(`(async () => { ${SCROLL_BACK} })()`);
   await cdp.close();
-  browser.kill("SIGTERM");
-  return { mb, processes: pids.length, faces };
+  await stop(browser);
+  stopStragglers(pids);
+  return { ...memory, page, firstFaceMs, frames };
 }
 
-const window = await measureWindow();
-const app = await measureChromium();
-const fmt = (n) => n.toFixed(0).padStart(6);
+const medianRun = (xs) => {
+  const m = median(xs.map((x) => x.pss));
+  return xs.find((x) => x.pss === m);
+};
+const medianOf = (xs, field) => median(xs.map((x) => x[field]));
+const range = (xs, field) => {
+  const values = xs.map((x) => mb(x[field]));
+  return `${fmt(Math.min(...values), 3)}-${fmt(Math.max(...values), 3)}`;
+};
+// Frame-time percentiles over every frame of every run.
+const frameTimes = (xs, p) => {
+  const all = xs.flatMap((x) => x.frames).sort((a, b) => a - b);
+  return all[Math.min(all.length - 1, Math.floor((p / 100) * all.length))];
+};
+
+function printProcesses(name, run) {
+  console.log(`\n${name} (median run): processes    PSS    USS    RSS (MB)`);
+  const rows = [...run.rows].sort((a, b) => b.pss - a.pss);
+  for (const row of rows) {
+    console.log(
+      `  ${row.role.padEnd(28)} ${fmt(mb(row.pss))} ${fmt(mb(row.uss))} ${fmt(mb(row.rss))}`,
+    );
+    if (!row.kinds) continue;
+    const kinds = [...row.kinds].filter(([, kb]) => kb >= 1024).sort((a, b) => b[1] - a[1]);
+    for (const [kind, kb] of kinds) console.log(`      ${kind.padEnd(26)} ${fmt(mb(kb))}`);
+  }
+}
+
+const windowRuns = [];
+const chromiumRuns = [];
+for (let i = 0; i < runs; i++) {
+  windowRuns.push(await measureWindow());
+  if (i === 0) viewport = { width: windowRuns[0].page.width, height: windowRuns[0].page.height };
+  if (!windowOnly) chromiumRuns.push(await measureChromium());
+}
+
 console.log(
-  `the Bench ${cards} board, first column scrolled to its end, memory sampled ${settleMs / 1000} s after`,
-);
-console.log(`                      total PSS (MB)   processes   card faces in the page`);
-console.log(
-  `vorn window           ${fmt(window.mb)}           ${window.processes}           ${window.faces}`,
+  `the Bench ${cards} board, first column scrolled to its end, memory sampled ${settleMs / 1000} s after; ${runs} runs each, alternating`,
 );
 console.log(
-  `chromium --app        ${fmt(app.mb)}           ${app.processes}           ${app.faces}`,
+  "alone: the distinct pages of the app's processes, what it holds when it runs by itself (PSS is lowered by other copies of the same engine running at the time)",
 );
-console.log(`ratio window/chromium  ${(window.mb / app.mb).toFixed(2)} (target <= 0.50)`);
-await finish();
+console.log(
+  `                 PSS MB (range)  alone MB (range)  USS MB  RSS MB  processes  faces  page       first face ms  scroll frame ms p50/p95`,
+);
+const apps = [["vorn window", windowRuns]];
+if (!windowOnly) apps.push(["chromium --app", chromiumRuns]);
+for (const [name, xs] of apps) {
+  const m = medianRun(xs);
+  const alone =
+    m.alone === null
+      ? "        n/a      "
+      : `${fmt(mb(medianOf(xs, "alone")))} (${range(xs, "alone")})`;
+  console.log(
+    `${name.padEnd(16)} ${fmt(mb(m.pss))} (${range(xs, "pss")})  ${alone}  ${fmt(mb(m.uss))}  ${fmt(mb(m.rss))}  ${String(m.rows.length).padStart(9)}  ${String(m.page.faces).padStart(5)}  ${`${m.page.width}x${m.page.height}`.padEnd(9)}  ${fmt(medianOf(xs, "firstFaceMs"), 13)}  ${frameTimes(xs, 50).toFixed(1).padStart(10)}/${frameTimes(xs, 95).toFixed(1)}`,
+  );
+}
+if (!windowOnly) {
+  const ratio = (field) => (medianOf(windowRuns, field) / medianOf(chromiumRuns, field)).toFixed(2);
+  console.log(
+    `ratio window/chromium  PSS ${ratio("pss")} (target <= 0.50)   alone ${windowRuns[0].alone === null ? "n/a" : ratio("alone")}   USS ${ratio("uss")}   RSS ${ratio("rss")}`,
+  );
+}
+printProcesses("vorn window", medianRun(windowRuns));
+if (!windowOnly) printProcesses("chromium --app", medianRun(chromiumRuns));
+
+// Optional: environment knobs of WebKit, JavaScriptCore and the C library, applied to the window
+// only. The host's own defaults (host/core/engine_environment.cpp) are overridden by the values
+// given here.
+const KNOBS = {
+  "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
+  "optimising JIT off (JSC_useDFGJIT=0)": { JSC_useDFGJIT: "0" },
+  "two malloc arenas (MALLOC_ARENA_MAX=2)": { MALLOC_ARENA_MAX: "2" },
+  "small-RAM heap sizing (512 MB)": { JSC_forceRAMSize: String(512 * 1024 * 1024) },
+};
+if (process.env.BENCH_KNOBS === "1") {
+  const shipped = medianRun(windowRuns);
+  console.log(
+    `\nknobs (window only, median of ${runs}):    PSS MB  alone MB  PSS vs shipped  first face ms  frame ms p50/p95`,
+  );
+  for (const [name, env] of Object.entries(KNOBS)) {
+    const xs = [];
+    for (let i = 0; i < runs; i++) xs.push(await measureWindow(env));
+    const k = medianRun(xs);
+    const alone = k.alone === null ? "   n/a" : fmt(mb(medianOf(xs, "alone")));
+    console.log(
+      `${name.padEnd(40)} ${fmt(mb(k.pss))}    ${alone}  ${fmt(mb(k.pss - shipped.pss), 8)} MB  ${fmt(medianOf(xs, "firstFaceMs"), 13)}  ${frameTimes(xs, 50).toFixed(1)}/${frameTimes(xs, 95).toFixed(1)}`,
+    );
+  }
+}
+
+for (const child of children) await stop(child);
+rmSync(scratch, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
 process.exit(0);
