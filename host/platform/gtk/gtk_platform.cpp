@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "core/engine_environment.hpp"
 #include "core/log.hpp"
 #include "platform/gtk/internal.hpp"
 
@@ -89,6 +90,10 @@ bool GtkPlatform::register_application() {
 
 int GtkPlatform::run(PlatformDelegate& delegate) {
   delegate_ = &delegate;
+  // Before GTK opens the display and WebKit starts its processes, which read them then.
+  engine_environment_ = apply_environment_defaults(
+      engine_environment("/dev/dri"), [](const char* name) { return g_getenv(name); },
+      [](const char* name, const char* value) { g_setenv(name, value, FALSE); });
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "vorn: the application failed to start: cannot open a display\n");
     return 1;
@@ -131,8 +136,8 @@ void GtkPlatform::release_instance_name() {
   if (!bus || g_application_get_flags(G_APPLICATION(app_)) & G_APPLICATION_NON_UNIQUE) return;
   GVariant* released = g_dbus_connection_call_sync(
       bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
-      g_variant_new("(s)", options_.app_id.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000,
-      nullptr, nullptr);
+      g_variant_new("(s)", options_.app_id.c_str()), nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr,
+      nullptr);
   if (released) g_variant_unref(released);
 }
 
@@ -160,6 +165,22 @@ bool GtkPlatform::owns(std::string_view window) const {
 }
 
 WebKitWebView* GtkPlatform::automation_view() { return view_; }
+
+void GtkPlatform::open_in_browser(const char* uri) {
+  GObjectPtr<GdkAppLaunchContext> launch(
+      gdk_display_get_app_launch_context(gtk_widget_get_display(window_)));
+  gdk_app_launch_context_set_timestamp(launch.get(), GDK_CURRENT_TIME);
+  // The user's browser is no software-drawn single page: it must not run with our settings.
+  for (const auto& name : engine_environment_) {
+    g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch.get()), name.c_str());
+  }
+  GError* error = nullptr;
+  if (!g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch.get()), &error)) {
+    host_log(LogLevel::kWarn,
+             std::string("cannot open a link: ") + (error ? error->message : "unknown error"));
+    g_clear_error(&error);
+  }
+}
 
 Status GtkPlatform::create_window(const WindowSpec& spec, const std::string& bridge_script) {
   if (window_) return Error{"window " + spec.label + " already exists"};

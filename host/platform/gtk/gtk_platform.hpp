@@ -43,6 +43,8 @@ class GtkPlatform final : public Platform {
   PlatformDelegate* delegate() const { return delegate_; }
   const PlatformOptions& options() const { return options_; }
   WebKitWebView* automation_view();
+  // Opens a web or mail link with the user's own program, in the user's own environment.
+  void open_in_browser(const char* uri);
   // The files of the drag hovering over the page (from the data WebKit asked for).
   GdkDragContext* drop_context = nullptr;
   std::vector<std::string> drop_paths;
@@ -60,6 +62,8 @@ class GtkPlatform final : public Platform {
   WebKitWebView* view_ = nullptr;
   std::string label_;
   std::string bridge_script_;
+  // Engine settings this process put into its environment (see core/engine_environment.hpp).
+  std::vector<std::string> engine_environment_;
   WindowSpec pending_spec_;
   bool activated_ = false;
   std::atomic<int> exit_code_{0};

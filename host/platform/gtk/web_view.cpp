@@ -92,9 +92,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
       webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED &&
       is_external_link(uri);
   if (!new_window && !clicked_away) return FALSE;
-  if (is_external_link(uri)) {
-    gtk_show_uri_on_window(GTK_WINDOW(self(data)->window()), uri, GDK_CURRENT_TIME, nullptr);
-  }
+  if (is_external_link(uri)) self(data)->open_in_browser(uri);
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
@@ -203,6 +201,16 @@ WebKitWebView* create_web_view(GtkPlatform& platform, WebKitWebContext* context,
   // for a page that does not need it.
   webkit_settings_set_hardware_acceleration_policy(settings,
                                                    WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // What the interface never uses stays off: no canvas 3D, no Web Audio graph (its sounds are
+  // audio elements), no camera, microphone, calls, protected or streamed media, and no cached
+  // previous pages (one page, never navigated away from).
+  webkit_settings_set_enable_webgl(settings, FALSE);
+  webkit_settings_set_enable_webaudio(settings, FALSE);
+  webkit_settings_set_enable_media_stream(settings, FALSE);
+  webkit_settings_set_enable_webrtc(settings, FALSE);
+  webkit_settings_set_enable_encrypted_media(settings, FALSE);
+  webkit_settings_set_enable_mediasource(settings, FALSE);
+  webkit_settings_set_enable_page_cache(settings, FALSE);
   webkit_settings_set_enable_developer_extras(settings, platform.options().automation);
   webkit_settings_set_enable_write_console_messages_to_stdout(settings,
                                                               platform.options().automation);
