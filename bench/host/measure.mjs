@@ -7,7 +7,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 import WebSocket from "ws";
-import { chromiumAppArgs, processTree, pssKb } from "../processes.mjs";
+import { appMemory, appProcesses, chromiumAppArgs } from "../processes.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
@@ -29,8 +29,9 @@ function isolatedEnv(root) {
   };
 }
 
-async function stopTree(child) {
-  const pids = processTree(child.pid);
+// The app's processes, the helpers that left its tree (Chromium's crash handlers) included.
+async function stopTree(child, root) {
+  const pids = appProcesses(child.pid, root);
   child.kill("SIGTERM");
   await Promise.race([new Promise((r) => child.once("exit", r)), sleep(5000)]);
   for (const pid of pids) {
@@ -59,11 +60,16 @@ async function measureHost(extraEnv = {}) {
     }
   }
   await sleep(settleMs);
-  const pids = processTree(child.pid);
-  const pss = pssKb(pids);
-  await stopTree(child);
+  const pids = appProcesses(child.pid, root);
+  const memory = appMemory(pids);
+  await stopTree(child, root);
   rmSync(root, { recursive: true, force: true });
-  return { startMs: loadedAt - started, pssKb: pss, processes: pids.length };
+  return {
+    startMs: loadedAt - started,
+    pssKb: memory.pss,
+    aloneKb: memory.alone,
+    processes: memory.rows.length,
+  };
 }
 
 function staticServer() {
@@ -128,11 +134,16 @@ async function measureChromium(url) {
     else await sleep(5);
   }
   await sleep(settleMs);
-  const pids = processTree(child.pid);
-  const pss = pssKb(pids);
-  await stopTree(child);
+  const pids = appProcesses(child.pid, root);
+  const memory = appMemory(pids);
+  await stopTree(child, root);
   rmSync(root, { recursive: true, force: true });
-  return { startMs: loadedAt - started, pssKb: pss, processes: pids.length };
+  return {
+    startMs: loadedAt - started,
+    pssKb: memory.pss,
+    aloneKb: memory.alone,
+    processes: memory.rows.length,
+  };
 }
 
 const server = await staticServer();
@@ -148,21 +159,25 @@ server.close();
 const summary = (xs) => ({
   startMs: median(xs.map((x) => x.startMs)),
   pssMb: median(xs.map((x) => x.pssKb)) / 1024,
+  aloneMb: xs[0].aloneKb === null ? NaN : median(xs.map((x) => x.aloneKb)) / 1024,
   processes: xs[0].processes,
 });
 const h = summary(host);
 const c = summary(chrome);
 const fmt = (n) => n.toFixed(0).padStart(6);
 console.log(`runs: ${runs} each (median), memory sampled ${settleMs / 1000} s after load`);
-console.log(`                      start to loaded (ms)   total PSS (MB)   processes`);
+console.log("alone: the distinct pages of the app's processes (see bench/processes.mjs)");
+console.log(`                      start to loaded (ms)   total PSS (MB)   alone (MB)   processes`);
+for (const [name, x] of [
+  ["vorn host", h],
+  ["chromium --app", c],
+]) {
+  console.log(
+    `${name.padEnd(20)} ${fmt(x.startMs)}                ${fmt(x.pssMb)}           ${fmt(x.aloneMb)}       ${x.processes}`,
+  );
+}
 console.log(
-  `vorn host            ${fmt(h.startMs)}                ${fmt(h.pssMb)}           ${h.processes}`,
-);
-console.log(
-  `chromium --app       ${fmt(c.startMs)}                ${fmt(c.pssMb)}           ${c.processes}`,
-);
-console.log(
-  `ratio host/chromium   start ${(h.startMs / c.startMs).toFixed(2)} (target <= 0.70)   memory ${(h.pssMb / c.pssMb).toFixed(2)} (target <= 0.50)`,
+  `ratio host/chromium   start ${(h.startMs / c.startMs).toFixed(2)} (target <= 0.70)   memory ${(h.pssMb / c.pssMb).toFixed(2)} (target <= 0.50)   alone ${(h.aloneMb / c.aloneMb).toFixed(2)}`,
 );
 console.log(
   `host executable: ${(statSync(hostBinary).size / 1024).toFixed(0)} KiB (${hostBinary})`,
@@ -173,16 +188,23 @@ if (process.env.BENCH_KNOBS === "1") {
   const knobs = {
     "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
     "system malloc (Malloc=1)": { Malloc: "1" },
-    "no DMA-BUF renderer": { WEBKIT_DISABLE_DMABUF_RENDERER: "1" },
+    // Neutral values: the host's defaults that keep the GL driver out of its UI process undone.
+    "GL driver back in the UI process": {
+      GDK_GL: "",
+      WEBKIT_DISABLE_DMABUF_RENDERER: "0",
+      WEBKIT_WEB_RENDER_DEVICE_FILE: "",
+    },
     "small-RAM heap sizing (512 MB)": { JSC_forceRAMSize: String(512 * 1024 * 1024) },
   };
-  console.log("\nknobs (host only, median of runs):   start (ms)   PSS (MB)   vs shipped");
+  console.log(
+    "\nknobs (host only, median of runs):   start (ms)   PSS (MB)   alone (MB)   PSS vs shipped",
+  );
   for (const [name, env] of Object.entries(knobs)) {
     const xs = [];
     for (let i = 0; i < runs; i++) xs.push(await measureHost(env));
     const k = summary(xs);
     console.log(
-      `${name.padEnd(34)} ${fmt(k.startMs)}      ${fmt(k.pssMb)}     ${(k.pssMb - h.pssMb).toFixed(0)} MB`,
+      `${name.padEnd(34)} ${fmt(k.startMs)}      ${fmt(k.pssMb)}     ${fmt(k.aloneMb)}       ${(k.pssMb - h.pssMb).toFixed(0)} MB`,
     );
   }
 }

@@ -351,9 +351,14 @@ printProcesses("vorn window", medianRun(windowRuns));
 if (!windowOnly) printProcesses("chromium --app", medianRun(chromiumRuns));
 
 // Optional: environment knobs of WebKit, JavaScriptCore and the C library, applied to the window
-// only. The host's own defaults (host/core/engine_environment.cpp) are overridden by the values
-// given here.
+// only; a value given here overrides the host's own default (host/core/engine_environment.cpp).
 const KNOBS = {
+  // Neutral values the toolkit and WebKit read as "not asked for".
+  "GL driver back in the UI process": {
+    GDK_GL: "",
+    WEBKIT_DISABLE_DMABUF_RENDERER: "0",
+    WEBKIT_WEB_RENDER_DEVICE_FILE: "",
+  },
   "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
   "optimising JIT off (JSC_useDFGJIT=0)": { JSC_useDFGJIT: "0" },
   "two malloc arenas (MALLOC_ARENA_MAX=2)": { MALLOC_ARENA_MAX: "2" },
