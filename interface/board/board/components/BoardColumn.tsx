@@ -126,10 +126,12 @@ function BoardColumnView(props: BoardColumnProps) {
     const element = scroller.current;
     if (painted && element && nearEnd(element)) wantMore();
   }, [painted, wantMore]);
-  // A column too short to scroll still asks for more once its page has arrived.
+  // A column too short to scroll still asks for more once its page has arrived (a long list
+  // watches its end itself).
+  const long = items.length > VIRTUAL_FROM;
   useEffect(() => {
-    checkEnd();
-  }, [checkEnd, items.length]);
+    if (!long) checkEnd();
+  }, [checkEnd, long, items.length]);
 
   const create = (title: string, top: boolean) => props.onCreateCard(pipeline, title, top, hasMore);
 
@@ -175,11 +177,7 @@ function BoardColumnView(props: BoardColumnProps) {
                 + Adicionar novo
               </button>
             ))}
-          <div
-            className="column-body"
-            ref={scroller}
-            onScroll={items.length > VIRTUAL_FROM ? undefined : checkEnd}
-          >
+          <div className="column-body" ref={scroller} onScroll={long ? undefined : checkEnd}>
             <CardList
               items={items}
               columnKey={columnKey}

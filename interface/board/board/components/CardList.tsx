@@ -2,8 +2,8 @@
 // last, each card itself, or the dashed area of an empty column. A column of more than 30 cards
 // draws only the visible ones (and 5 more above and below).
 import { useDraggable, useDroppable } from "@dnd-kit/core";
-import { useVirtualizer } from "@tanstack/react-virtual";
-import { memo, type RefObject } from "react";
+import { useVirtualizer, type Virtualizer } from "@tanstack/react-virtual";
+import { memo, useCallback, useEffect, type RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { itemCardId } from "../../../core/work/boardCache";
 import type { CardPivot } from "../../../core/work/types";
@@ -196,17 +196,11 @@ function ShortList(props: CardListProps & { line: number }) {
   );
 }
 
-function VirtualRows(props: CardListProps & { line: number }) {
-  const { items, columnKey, line, scrollRef, onNearEnd } = props;
-  const virtualizer = useVirtualizer({
-    count: items.length,
-    getScrollElement: () => scrollRef.current,
-    estimateSize: () => ESTIMATED_CARD_PX,
-    overscan: OVERSCAN,
-    getItemKey: (index) => itemCardId(items[index]) ?? index,
-    // The end is seen from the scroll position the list already has: reading the column's
-    // layout right after its rows were drawn in the scroll event would lay the page out twice.
-    onChange: (instance) => {
+// A long list sees its end from the scroll position and sizes it already has: reading the
+// column's layout after its rows were drawn would lay the page out once more.
+function useSeeEnd(onNearEnd: (() => void) | undefined) {
+  return useCallback(
+    (instance: Virtualizer<HTMLDivElement, Element>) => {
       const viewport = instance.scrollRect?.height ?? 0;
       const scrolled = {
         scrollTop: instance.scrollOffset ?? 0,
@@ -215,7 +209,23 @@ function VirtualRows(props: CardListProps & { line: number }) {
       };
       if (viewport > 0 && nearEnd(scrolled)) onNearEnd?.();
     },
+    [onNearEnd],
+  );
+}
+
+function VirtualRows(props: CardListProps & { line: number }) {
+  const { items, columnKey, line, scrollRef, onNearEnd } = props;
+  const seeEnd = useSeeEnd(onNearEnd);
+  const virtualizer = useVirtualizer({
+    count: items.length,
+    getScrollElement: () => scrollRef.current,
+    estimateSize: () => ESTIMATED_CARD_PX,
+    overscan: OVERSCAN,
+    getItemKey: (index) => itemCardId(items[index]) ?? index,
+    onChange: (instance) => seeEnd(instance),
   });
+  // Also once a page has arrived or the column may ask again, without waiting for a scroll.
+  useEffect(() => seeEnd(virtualizer), [seeEnd, virtualizer, items.length]);
   return (
     <div
       className="card-list virtual"
