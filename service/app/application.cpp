@@ -222,14 +222,27 @@ http::Response Application::handle(http::Request& request) {
     log::error("failure on " + described(request) + ": " + e.what());
     response = http::Response::error(500, "Erro interno do servidor.");
   }
-  if (api) {
-    cors_.decorate(request, response);
-    response.set_header("Cache-Control", "no-store");
-  }
+  if (api) finish_api_reply(request, response);
   if (settings_.verbose) {
     log::info(described(request) + " -> " + std::to_string(response.status));
   }
   return response;
+}
+
+http::Response Application::refusal(const http::Request& head, int status,
+                                    std::string_view message) const {
+  http::Response response = http::Response::error(status, message);
+  // The path may be unreadable (that can be the refusal): any request gets the API's headers.
+  finish_api_reply(head, response);
+  if (settings_.verbose) {
+    log::info(described(head) + " -> " + std::to_string(status) + " (refused before reading)");
+  }
+  return response;
+}
+
+void Application::finish_api_reply(const http::Request& request, http::Response& response) const {
+  cors_.decorate(request, response);
+  response.set_header("Cache-Control", "no-store");
 }
 
 }  // namespace vorn

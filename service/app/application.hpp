@@ -36,6 +36,10 @@ class Application {
 
   // Answers one request; never throws.
   http::Response handle(http::Request& request);
+  // The answer to a request the network layer refuses before handle() (a body over the limit,
+  // a target it cannot read), given what it read of the head. It carries the cross-origin
+  // headers an API reply would, so the page that sent it reads the status, not a failed request.
+  http::Response refusal(const http::Request& head, int status, std::string_view message) const;
   // The largest body to read for a request, given its head: the upload limit for a multipart
   // body on an upload route whose gate admits the caller, else the ordinary body limit.
   std::size_t body_limit(const http::Request& head) const;
@@ -45,6 +49,9 @@ class Application {
   static std::optional<std::string_view> push_key(std::string_view path);
 
  private:
+  // The headers every API reply carries: the cross-origin answer and no caching.
+  void finish_api_reply(const http::Request& request, http::Response& response) const;
+
   Settings settings_;
   auth::PasswordHasher passwords_;
   auth::LoginThrottle logins_;

@@ -262,6 +262,90 @@ TEST_F(ApplicationTest, CorsOnApiReplies) {
   EXPECT_EQ(app->handle(get).header("Access-Control-Allow-Credentials"), "true");
 }
 
+// A page reads a reply only when it carries the page's allowed origin, so every kind of answer
+// must: successes, errors of every status, preflights, and refusals the network layer makes
+// before a request reaches the routes (a body over the limit, a target it cannot read).
+TEST_F(ApplicationTest, EveryApiReplyCarriesTheCrossOriginHeaders) {
+  const std::string member = sign_in("membro@vorn.local", kDemoPassword);
+  const json enterprises =
+      call("GET", "/api/enterprise/user?user_id=" + std::to_string(user_ids[member]), nullptr,
+           member)
+          .body["enterprises"];
+  ASSERT_FALSE(enterprises.empty());
+  const std::string owned_by_other =
+      "/api/enterprise/" + std::to_string(enterprises[0]["id"].get<std::int64_t>());
+
+  struct Origin {
+    const char* value;
+    bool allowed;
+  };
+  const Origin origins[] = {
+      {"app://localhost", true},
+      {"http://127.0.0.1:5173", true},
+      {"https://evil.example", false},
+      {"", false},
+  };
+  enum class Kind { kHandled, kRefusedBeforeReading };
+  struct Case {
+    const char* what;
+    Kind kind;
+    std::string method, target, body, token;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"success", Kind::kHandled, "GET", "/api/health", "", "", 200},
+      {"success of a signed-in read", Kind::kHandled, "GET", "/api/user-language", "", member, 200},
+      {"preflight", Kind::kHandled, "OPTIONS", "/api/card/order", "", "", 204},
+      {"malformed JSON", Kind::kHandled, "POST", "/api/auth", "{\"email\":", "", 400},
+      {"no token", Kind::kHandled, "GET", "/api/users/last-enterprise", "", "", 401},
+      {"unknown token", Kind::kHandled, "GET", "/api/users/last-enterprise", "", "forged", 401},
+      {"forbidden", Kind::kHandled, "DELETE", owned_by_other, "", member, 403},
+      {"unknown route", Kind::kHandled, "GET", "/api/no-such-route", "", member, 404},
+      {"wrong method", Kind::kHandled, "DELETE", "/api/auth", "", "", 405},
+      {"invalid fields", Kind::kHandled, "POST", "/api/auth", "{\"email\":\"x\"}", "", 422},
+      {"body over the limit", Kind::kRefusedBeforeReading, "POST", "/api/card", "", member, 413},
+      {"unreadable target", Kind::kRefusedBeforeReading, "GET", "/api/x%zz", "", "", 400},
+  };
+  for (const auto& c : cases) {
+    for (const auto& origin : origins) {
+      SCOPED_TRACE(std::string(c.what) + " from \"" + origin.value + "\"");
+      http::Request request;
+      request.method = c.method;
+      request.target = c.target;
+      if (origin.value[0] != '\0') request.headers.emplace_back("origin", origin.value);
+      if (!c.token.empty()) request.headers.emplace_back("authorization", "Bearer " + c.token);
+      if (c.method == "OPTIONS") {
+        request.headers.emplace_back("access-control-request-method", "PUT");
+        request.headers.emplace_back("access-control-request-headers",
+                                     "authorization,content-type,x-enterprise-id");
+      }
+      http::Response reply;
+      if (c.kind == Kind::kHandled) {
+        ASSERT_TRUE(http::split_target(c.target, request.path, request.query));
+        if (!c.body.empty()) {
+          request.body = c.body;
+          request.headers.emplace_back("content-type", "application/json");
+        }
+        reply = app->handle(request);
+      } else {
+        // What the network layer has read when it refuses: the head, perhaps not even a path.
+        http::split_target(c.target, request.path, request.query);
+        reply = app->refusal(request, c.status, "recusado");
+      }
+      // A preflight from an origin that is not allowed is refused as a whole.
+      const int expected = c.method == "OPTIONS" && !origin.allowed ? 403 : c.status;
+      EXPECT_EQ(reply.status, expected) << reply.body;
+      EXPECT_EQ(reply.header("Access-Control-Allow-Origin"), origin.allowed ? origin.value : "");
+      EXPECT_EQ(reply.header("Access-Control-Allow-Credentials"), origin.allowed ? "true" : "");
+      EXPECT_NE(std::string(reply.header("Vary")).find("Origin"), std::string::npos);
+      EXPECT_EQ(reply.header("Cache-Control"), "no-store");
+      if (reply.status >= 400) {
+        EXPECT_TRUE(json::parse(reply.body, nullptr, false)["message"].is_string()) << reply.body;
+      }
+    }
+  }
+}
+
 TEST_F(ApplicationTest, PushSecretIsPrivateAndStable) {
   const fs::path secret = dir / "data" / "push-secret";
   EXPECT_EQ(fs::status(secret).permissions() & fs::perms::all,

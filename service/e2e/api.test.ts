@@ -482,6 +482,49 @@ describe("transport", () => {
     expect((await call(base, "GET", "/api/health")).status).toBe(200);
   });
 
+  // WebKit sends a request's whole body before it reads the reply. A refusal answered early
+  // must still be readable then: the service keeps reading (and dropping) the rest of the body
+  // instead of resetting the connection under the client, and the refusal names the page's
+  // origin, or the page would only see a failed request.
+  it.each([
+    ["declared too large", (size: number) => `Content-Length: ${size}`, 413],
+    ["found too large while read", () => "Transfer-Encoding: chunked", 413],
+    ["sent to an unreadable target", (size: number) => `Content-Length: ${size}`, 400],
+  ])(
+    "a refused body %s reaches a client that reads only after sending",
+    async (_what, length, status) => {
+      const size = 8 * 1024 * 1024;
+      const chunked = length(size).startsWith("Transfer-Encoding");
+      const body = Buffer.alloc(size, 0x61);
+      const path = status === 400 ? "/api/x%zz" : "/api/user";
+      const text = await new Promise<string>((resolve) => {
+        let data = "";
+        const socket = connect(service.port, "127.0.0.1", () => {
+          socket.pause();
+          socket.write(
+            `POST ${path} HTTP/1.1\r\nHost: x\r\nOrigin: app://localhost\r\n` +
+              `Content-Type: application/json\r\n${length(size)}\r\n\r\n`,
+          );
+          const payload = chunked
+            ? Buffer.concat([
+                Buffer.from(`${size.toString(16)}\r\n`),
+                body,
+                Buffer.from("\r\n0\r\n\r\n"),
+              ])
+            : body;
+          socket.write(payload, () => socket.resume());
+        });
+        socket.on("data", (d) => (data += d.toString()));
+        socket.on("error", () => resolve(data));
+        socket.on("close", () => resolve(data));
+      });
+      expect(text).toMatch(new RegExp(`^HTTP/1\\.1 ${status} `));
+      expect(text).toMatch(/\r\nAccess-Control-Allow-Origin: app:\/\/localhost\r\n/i);
+      expect(text).toMatch(/\r\nAccess-Control-Allow-Credentials: true\r\n/i);
+      expect((await call(base, "GET", "/api/health")).status).toBe(200);
+    },
+  );
+
   it("survives a client that disconnects mid-request and writes nothing", async () => {
     await new Promise<void>((resolve) => {
       const socket = connect(service.port, "127.0.0.1", () => {

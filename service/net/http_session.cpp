@@ -15,6 +15,9 @@ namespace {
 
 namespace bhttp = beast::http;
 constexpr auto kReadTimeout = std::chrono::seconds(30);
+// How long a refused request's remaining body is read and dropped before the connection closes.
+constexpr auto kLingerTime = std::chrono::seconds(5);
+constexpr std::size_t kLingerChunk = 16 * 1024;
 constexpr std::size_t kHeaderLimit = 16 * 1024;
 
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
@@ -38,6 +41,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void read_header() {
     upload_parser_.reset();
     spooled_.reset();
+    request_ = http::Request();
     parser_.emplace();
     parser_->header_limit(kHeaderLimit);
     parser_->body_limit(app_.settings().upload_limit);
@@ -58,12 +62,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       slot_.reset();
       return;
     }
-    request_ = http::Request();
     request_.method = std::string(header.method_string());
     request_.target = std::string(header.target());
-    if (!http::split_target(request_.target, request_.path, request_.query)) {
-      return reply_and_close(400, "Endereço da requisição inválido.");
-    }
+    // The headers first: even the refusal of an unreadable target answers the page's origin.
     for (const auto& field : header) {
       std::string name(field.name_string());
       std::transform(name.begin(), name.end(), name.begin(),
@@ -71,6 +72,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
       request_.headers.emplace_back(std::move(name), std::string(field.value()));
     }
     request_.remote = remote_;
+    if (!http::split_target(request_.target, request_.path, request_.query)) {
+      return reply_and_close(400, "Endereço da requisição inválido.");
+    }
     // Decided on the head alone: only an upload route, for a caller its gate admits, reads more
     // than the ordinary limit.
     const std::size_t limit = app_.body_limit(request_);
@@ -169,7 +173,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     write(app_.handle(request), keep_alive, head, version);
   }
 
-  void write(http::Response&& response, bool keep_alive, bool head, unsigned version) {
+  void write(http::Response&& response, bool keep_alive, bool head, unsigned version,
+             bool linger = false) {
     auto out = std::make_shared<bhttp::response<bhttp::string_body>>();
     out->version(version == 10 ? 10 : 11);
     out->result(static_cast<unsigned>(response.status));
@@ -181,15 +186,37 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     out->content_length(size);
     if (head) out->body().clear();
     // For HEAD the Content-Length of the would-be body goes out with no body.
-    auto finish = [self = shared_from_this(), out, keep_alive](beast::error_code ec, std::size_t) {
-      if (ec || !keep_alive) return self->close();
+    auto finish = [self = shared_from_this(), out, keep_alive, linger](beast::error_code ec,
+                                                                       std::size_t) {
+      if (ec) return self->close();
+      if (!keep_alive) return linger ? self->linger() : self->close();
       self->read_header();
     };
     bhttp::async_write(stream_, *out, std::move(finish));
   }
 
+  // A refusal before (or while) the body is read, with what is known of the head.
   void reply_and_close(int status, std::string_view message) {
-    write(http::Response::error(status, message), false, false, 11);
+    write(app_.refusal(request_, status, message), false, false, 11, true);
+  }
+
+  // The client may still be sending the body the refusal was about. Closing with unread data
+  // resets the connection, and a client that reads the reply only once its body is sent then
+  // loses it. So: stop sending, read and drop what still comes for a while, then close.
+  void linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kLingerTime);
+    drain();
+  }
+
+  void drain() {
+    buffer_.consume(buffer_.size());
+    stream_.async_read_some(buffer_.prepare(kLingerChunk),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                              if (ec) return self->close();
+                              self->drain();
+                            });
   }
 
   void fail_read(beast::error_code ec) {
