@@ -21,8 +21,11 @@ function failure(
   status?: number,
   data?: unknown,
   message = "Request failed",
+  sentToken: string | null = null,
 ): AxiosError {
-  const config = { url, headers: new AxiosHeaders() } as InternalAxiosRequestConfig;
+  const headers = new AxiosHeaders();
+  if (sentToken !== null) headers.set("Authorization", `Bearer ${sentToken}`);
+  const config = { url, headers } as InternalAxiosRequestConfig;
   const response =
     status === undefined
       ? undefined
@@ -45,17 +48,20 @@ describe("the 401 rule", () => {
     setLogoutHandler(logout);
   });
 
+  // Stored: the token in local storage when the reply arrives; sent: the one the request carried.
   it.each([
-    ["401 on a normal request with a token", "/card/3", 401, true, true],
-    ["401 on /auth (wrong password)", "/auth", 401, true, false],
-    ["401 on a path containing /auth", "/auth/permission", 401, true, false],
-    ["401 without a stored token", "/card/3", 401, false, false],
-    ["403 with a token", "/card/3", 403, true, false],
-    ["500 with a token", "/card/3", 500, true, false],
-    ["no reply at all", "/card/3", undefined, true, false],
-  ])("%s", (_label, url, status, withToken, signsOut) => {
-    if (withToken) localStorage.setItem("token", "tok");
-    handleFailedReply(failure(url, status), BASE);
+    ["401 on a normal request sent with the stored token", "/card/3", 401, "tok", "tok", true],
+    ["401 on /auth (wrong password)", "/auth", 401, "tok", "tok", false],
+    ["401 on a path containing /auth", "/auth/permission", 401, "tok", "tok", false],
+    ["401 without a stored token", "/card/3", 401, null, "tok", false],
+    ["401 for a request sent before the sign-in, without a token", "/card/3", 401, "tok", null, false],
+    ["401 for a request sent with the previous session's token", "/card/3", 401, "new", "old", false],
+    ["403 with a token", "/card/3", 403, "tok", "tok", false],
+    ["500 with a token", "/card/3", 500, "tok", "tok", false],
+    ["no reply at all (network or cross-origin failure)", "/card/3", undefined, "tok", "tok", false],
+  ])("%s", (_label, url, status, stored, sent, signsOut) => {
+    if (stored !== null) localStorage.setItem("token", stored);
+    handleFailedReply(failure(url, status, undefined, "Request failed", sent), BASE);
     expect(logout).toHaveBeenCalledTimes(signsOut ? 1 : 0);
     if (signsOut) expect(toastError).toHaveBeenCalledWith(SESSION_EXPIRED_MESSAGE, expect.anything());
     else expect(toastError).not.toHaveBeenCalled();

@@ -50,13 +50,29 @@ export function addSessionHeaders(
   return request;
 }
 
-/** The sign-out rule for failed replies; the failure itself always reaches the caller. */
+/**
+ * Whether a failed request speaks for the session now stored: it went out with that token. A
+ * request sent before a sign-in (without a token, or with the previous one) and answered 401
+ * afterwards says nothing about the new session.
+ */
+function carriedStoredToken(failure: AxiosError, token: string): boolean {
+  const sent = AxiosHeaders.from(failure.config?.headers).get("Authorization");
+  return typeof sent === "string" && sent === `Bearer ${token}`;
+}
+
+/**
+ * The sign-out rule for failed replies; the failure itself always reaches the caller. Only a
+ * reply that the service actually sent with status 401 counts: a request that got no reply at
+ * all (network failure, time-out, a refusal by the web view's cross-origin checks) leaves the
+ * session alone, whatever status the transport reports for it.
+ */
 export function handleFailedReply(failure: AxiosError, baseUrl: string = config.apiBaseUrl): void {
   const status = failure.response?.status;
   if (status !== 401) return;
   const path = requestPath(failure.config?.url ?? "", baseUrl);
   if (path.includes("/auth")) return;
-  if (readText("local", "token") === null) return;
+  const token = readText("local", "token");
+  if (token === null || !carriedStoredToken(failure, token)) return;
   // Replies failing together show one toast, not one each.
   notify.error(SESSION_EXPIRED_MESSAGE, { id: "session-expired" });
   logoutHandler();

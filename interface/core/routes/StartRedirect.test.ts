@@ -109,7 +109,7 @@ describe("start-up choice of an organisation", () => {
     expect((await chooseTarget(9)).path).toBe("/onboarding");
   });
 
-  it("any other failure is passed on, for the page to sign out", async () => {
+  it("any other failure is passed on to the page", async () => {
     list.mockRejectedValue({ status: 500, message: "boom" });
     await expect(chooseTarget(9)).rejects.toMatchObject({ status: 500 });
   });

@@ -7,6 +7,7 @@ import { useAuth } from "../session/AuthProvider";
 import { fetchLastEnterprise } from "../session/api";
 import { notify } from "../shell/toast";
 import { LoadingScreen } from "../shell/LoadingScreen";
+import { StartUnreachable } from "./StartUnreachable";
 import { fetchEnterprise, fetchUserEnterprises } from "../organisation/api";
 import { useEnterpriseContext } from "../organisation/EnterpriseProvider";
 import type { Enterprise } from "../organisation/types";
@@ -62,6 +63,8 @@ export default function StartRedirect() {
   const navigate = useNavigate();
   const [params] = useSearchParams();
   const [redirecting, setRedirecting] = useState(false);
+  const [unreachable, setUnreachable] = useState(false);
+  const [attempt, setAttempt] = useState(0);
   const holdMs = Number(params.get("debugLoadingMs"));
   const userId = user?.id;
 
@@ -72,29 +75,46 @@ export default function StartRedirect() {
     }
     let cancelled = false;
     const started = Date.now();
+    const go = async (target: Target) => {
+      if (cancelled) return;
+      // Made current here so the organisation's frame need not ask for it again.
+      if (target.enterprise && typeof target.enterprise.id === "number") {
+        applyEnterpriseState(target.enterprise as Enterprise);
+      } else if (target.enterprise) {
+        writeJson("session", "selectedEnterprise", target.enterprise);
+      }
+      setRedirecting(true);
+      const remaining =
+        Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
+      if (remaining > 0) await sleep(remaining);
+      if (!cancelled) navigate(target.path, { replace: true });
+    };
     chooseTarget(userId)
-      .then(async (target) => {
-        if (cancelled) return;
-        // Made current here so the organisation's frame need not ask for it again.
-        if (target.enterprise && typeof target.enterprise.id === "number") {
-          applyEnterpriseState(target.enterprise as Enterprise);
-        } else if (target.enterprise) {
-          writeJson("session", "selectedEnterprise", target.enterprise);
-        }
-        setRedirecting(true);
-        const remaining =
-          Number.isFinite(holdMs) && holdMs > 0 ? holdMs - (Date.now() - started) : 0;
-        if (remaining > 0) await sleep(remaining);
-        if (!cancelled) navigate(target.path, { replace: true });
-      })
-      .catch((failure: unknown) => {
+      .then(go, (failure: unknown) => {
         log("error", `[StartRedirect] could not choose an organisation: ${describe(failure)}`);
-        if (!cancelled) logoutContext();
-      });
+        // Only a 401 ends the session, and the service client has ended it already. A request
+        // that got no answer (the service unreachable, a refusal by the web view) or a busy
+        // service says nothing about the session: the user stays signed in and tries again.
+        if (!cancelled) setUnreachable(true);
+      })
+      .catch((failure: unknown) =>
+        log("error", `[StartRedirect] could not open the organisation: ${describe(failure)}`),
+      );
     return () => {
       cancelled = true;
     };
-  }, [isAuthenticated, userId, holdMs, navigate, logoutContext, applyEnterpriseState]);
+  }, [isAuthenticated, userId, holdMs, attempt, navigate, applyEnterpriseState]);
 
+  if (unreachable) {
+    return (
+      <StartUnreachable
+        onRetry={() => {
+          setUnreachable(false);
+          setAttempt((n) => n + 1);
+        }}
+        onSignOut={logoutContext}
+      />
+    );
+  }
   return <LoadingScreen text={redirecting ? "Redirecionando..." : undefined} />;
 }
