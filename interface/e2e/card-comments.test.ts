@@ -6,7 +6,13 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
+import {
+  demoEnvironment,
+  pt,
+  signedInPage,
+  type LiveSubscriptions,
+  type NamedRecord,
+} from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -58,11 +64,15 @@ async function createCard(title: string): Promise<BoardCard["card"]> {
   return reply.body.card.card;
 }
 
-async function signedIn(email = OWNER): Promise<Page> {
-  const { context, page } = await signedInPage(browser, service.url, email, PASSWORD);
+async function signedInWindow(email = OWNER): Promise<{ page: Page; live: LiveSubscriptions }> {
+  const { context, page, live } = await signedInPage(browser, service.url, email, PASSWORD);
   contexts.push(context);
   await page.setViewportSize({ width: 1440, height: 900 });
-  return page;
+  return { page, live };
+}
+
+async function signedIn(email = OWNER): Promise<Page> {
+  return (await signedInWindow(email)).page;
 }
 
 const cardPath = (uuid: string) => `/c/${demo.uuid}/e/${produto.uuid}/k?task_id=${uuid}`;
@@ -83,10 +93,12 @@ async function upload(name: string, type: string, text: string, cardId: number) 
 describe("card comments", () => {
   it("a comment with a mention and a file reaches the other member's open card live", async () => {
     const card = await createCard("Comentário ao vivo");
-    const watcher = await signedIn(MEMBER);
+    const { page: watcher, live } = await signedInWindow(MEMBER);
     await watcher.goto(cardPath(card.uuid));
     await watcher.getByTestId("card-comments").waitFor();
     await watcher.getByText(pt("no_comments")).waitFor();
+    // The comment travels on the environment's channel: the watcher must hold it before it is sent.
+    await live.subscribed(`private-enterprise.${demo.id}.environment.${produto.id}`);
 
     const page = await signedIn();
     await page.goto(cardPath(card.uuid));

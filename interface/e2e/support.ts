@@ -86,20 +86,81 @@ export async function openPage(
 export const uniqueEmail = (label: string) =>
   `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
 
-/** A fresh page signed in through the sign-in form, on the start page of the organisation. */
+export interface LiveSubscriptions {
+  /** Resolves once the push endpoint has confirmed the page's subscription to `channel`. */
+  subscribed(channel: string, timeoutMs?: number): Promise<void>;
+}
+
+/**
+ * Follows the live connection of a page from its first load on (so call it before the page
+ * opens anything): which channels the push endpoint has confirmed, and still holds. A test that
+ * sends an event another page must receive waits for that page's subscription first; an event
+ * published before it is not kept for the late subscriber.
+ */
+export function followLiveSubscriptions(page: Page): LiveSubscriptions {
+  const confirmed = new Set<string>();
+  const waiting = new Map<string, Array<() => void>>();
+  const frame = (
+    payload: string | Buffer,
+  ): { event?: unknown; channel?: unknown; data?: unknown } => {
+    try {
+      return JSON.parse(payload.toString()) as { event?: unknown; channel?: unknown };
+    } catch {
+      return {};
+    }
+  };
+  page.on("websocket", (socket) => {
+    socket.on("framereceived", ({ payload }) => {
+      const { event, channel } = frame(payload);
+      if (event !== "pusher_internal:subscription_succeeded" || typeof channel !== "string") return;
+      confirmed.add(channel);
+      for (const wake of waiting.get(channel) ?? []) wake();
+      waiting.delete(channel);
+    });
+    socket.on("framesent", ({ payload }) => {
+      const { event, data } = frame(payload);
+      const channel = (data as { channel?: unknown } | undefined)?.channel;
+      if (event === "pusher:unsubscribe" && typeof channel === "string") confirmed.delete(channel);
+    });
+    // A new connection subscribes again from scratch.
+    socket.on("close", () => confirmed.clear());
+  });
+  return {
+    subscribed(channel, timeoutMs = 20_000) {
+      if (confirmed.has(channel)) return Promise.resolve();
+      return new Promise<void>((resolve, reject) => {
+        const timer = setTimeout(
+          () => reject(new Error(`the page never subscribed to ${channel}`)),
+          timeoutMs,
+        );
+        const wake = () => {
+          clearTimeout(timer);
+          resolve();
+        };
+        waiting.set(channel, [...(waiting.get(channel) ?? []), wake]);
+      });
+    },
+  };
+}
+
+/**
+ * A fresh page signed in through the sign-in form, on the start page of the organisation, with
+ * its live subscriptions followed.
+ */
 export async function signedInPage(
   browser: Browser,
   baseURL: string,
   email: string,
   password: string,
-): Promise<{ context: BrowserContext; page: Page }> {
+): Promise<{ context: BrowserContext; page: Page; live: LiveSubscriptions }> {
   const opened = await openPage(browser, baseURL);
+  const live = followLiveSubscriptions(opened.page);
   await opened.page.goto("/login");
   await opened.page.locator("#login-email").fill(email);
   await opened.page.locator("#login-password").fill(password);
   await opened.page.locator('form button[type="submit"]').click();
   await opened.page.waitForURL(/\/c\/[^/]+$/);
-  return opened;
+  return { ...opened, live };
 }
 
 export interface NamedRecord {
