@@ -29,7 +29,10 @@ export interface DesktopWindow {
   close(): Promise<void>;
 }
 
-export async function openDesktopWindow(): Promise<DesktopWindow> {
+/** `dataDir`: the service's data directory, kept when it stops (so a test can start it again). */
+export async function openDesktopWindow(
+  options: { dataDir?: string } = {},
+): Promise<DesktopWindow> {
   let service: RunningService | undefined;
   let bus: SessionBus | undefined;
   let home: HostHome | undefined;
@@ -41,7 +44,7 @@ export async function openDesktopWindow(): Promise<DesktopWindow> {
     await service?.stop();
   };
   try {
-    service = await startService({ seedDemo: true, port: DEFAULT_PORT });
+    service = await startService({ seedDemo: true, port: DEFAULT_PORT, dataDir: options.dataDir });
     bus = await startSessionBus();
     home = isolatedHome(bus.address);
     driver = await HostDriver.start(home);
