@@ -127,9 +127,12 @@ describe("board", () => {
     await page.getByTestId("board-sort").click();
     await page.getByRole("radio").nth(1).check();
     await page.waitForURL(/board_order=desc/);
-    const filtered = await page.locator(".face-title").allTextContents();
-    expect(filtered.length).toBeGreaterThan(0);
-    expect(filtered.every((text) => text.toLowerCase().includes(word.toLowerCase()))).toBe(true);
+    // The address changes first; the searched board follows once the service has answered.
+    const matching = (titles: string[]) =>
+      titles.length > 0 && titles.every((text) => text.toLowerCase().includes(word.toLowerCase()));
+    await expect
+      .poll(async () => matching(await page.locator(".face-title").allTextContents()))
+      .toBe(true);
 
     await page.reload();
     await page.getByTestId("board-column").first().waitFor();

@@ -132,7 +132,8 @@ describe("card operations", () => {
     await face(page, id).waitFor({ state: "detached" });
     await expect.poll(async () => (await cardOf(id)).deleted_at).not.toBeNull();
     await page.reload();
-    await page.getByTestId("board-column").first().waitFor();
+    // The board's cards are drawn before the deleted one is looked for among them.
+    await page.getByTestId("board-column").first().getByTestId("card-face").first().waitFor();
     expect(await face(page, id).count()).toBe(0);
   });
 

@@ -16,7 +16,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { animationsSettled, openPage } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -225,7 +225,7 @@ describe("the pinned inbox", () => {
     await page.reload();
     await panel.locator(".notification-row").first().waitFor();
     await expect.poll(() => reserved(page)).toBe("400px");
-    await page.waitForTimeout(350);
+    await animationsSettled(page);
     await page.screenshot({ path: join(SHOTS, "notifications-inbox-pinned.png") });
 
     await panel.getByRole("button", { name: "Desafixar caixa de entrada" }).click();

@@ -17,7 +17,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { animationsSettled, openPage } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -228,7 +228,7 @@ describe("preferences", () => {
     await expect
       .poll(() => page.locator(".inbox-panel").evaluate((el) => el.getBoundingClientRect().right))
       .toBe(1280);
-    await page.waitForTimeout(350);
+    await animationsSettled(page);
     await page.screenshot({ path: join(SHOTS, "notifications-inbox.png") });
     await page.locator(".inbox-panel").getByRole("tab", { name: "Arquivadas" }).click();
     await page.locator(".inbox-panel .notification-row").first().waitFor();

@@ -207,11 +207,13 @@ describe("subtask-list columns", () => {
 
     await page.getByTestId("subtask-columns-button").click();
     const menu = page.getByTestId("subtask-columns-menu");
-    const offered = await menu.getByRole("menuitemcheckbox").allTextContents();
-    expect(offered.map((text) => text.trim())).toEqual(
-      expect.arrayContaining(["Cliente", "Canal", "Abertura", "Bug relacionado"]),
-    );
-    expect(offered.some((text) => text.includes("Anexos do cliente"))).toBe(false);
+    // The menu's entries are read once it has drawn them, not at the click.
+    const offered = async () =>
+      (await menu.getByRole("menuitemcheckbox").allTextContents()).map((text) => text.trim());
+    await expect
+      .poll(offered)
+      .toEqual(expect.arrayContaining(["Cliente", "Canal", "Abertura", "Bug relacionado"]));
+    expect((await offered()).some((text) => text.includes("Anexos do cliente"))).toBe(false);
     await menu.getByRole("menuitemcheckbox", { name: "Abertura" }).click();
     await expect
       .poll(() =>

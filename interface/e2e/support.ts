@@ -83,6 +83,21 @@ export async function openPage(
   return { context, page };
 }
 
+/**
+ * Resolves once every finite animation and transition of the page has finished (a panel sliding
+ * in, a fade), so a screenshot shows the settled page. Endless ones (a pulsing logo) are left out.
+ */
+export async function animationsSettled(page: Page): Promise<void> {
+  await page.evaluate(() =>
+    Promise.all(
+      document
+        .getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished.catch(() => undefined)),
+    ),
+  );
+}
+
 export const uniqueEmail = (label: string) =>
   `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
 
