@@ -152,9 +152,9 @@ describe("custom fields", () => {
     for (const page of [ownerPage, managerPage]) {
       const chip = face(page, cardId).locator(".face-input", { hasText: "Aprovada" });
       await chip.waitFor({ timeout: 15_000 });
-      expect(await chip.evaluate((node) => getComputedStyle(node).backgroundColor)).toBe(
-        "rgb(22, 163, 74)",
-      );
+      await expect
+        .poll(() => chip.evaluate((node) => getComputedStyle(node).backgroundColor))
+        .toBe("rgb(22, 163, 74)");
     }
     await face(ownerPage, cardId).screenshot({ path: join(SHOTS, "field-face.png") });
 
@@ -170,6 +170,7 @@ describe("custom fields", () => {
   it("uploads a file to a file field and removes it; an empty field leaves the detail while empty fields are hidden", async () => {
     const page = await signedInBoard(OWNER, "Suporte ao Cliente");
     const first = page.getByTestId("card-face").first();
+    const cardId = Number(await first.getAttribute("data-card-id"));
     await first.click();
     const row = page.locator('[data-testid^="card-field-"][data-field-name="Anexos do cliente"]');
     // Past the sixth row of "Campos personalizados".
@@ -186,6 +187,14 @@ describe("custom fields", () => {
     await row.getByRole("button", { name: /Remover contrato\.pdf/ }).click();
     await row.getByRole("button", { name: "Excluir" }).click();
     await row.getByRole("link", { name: /contrato\.pdf/ }).waitFor({ state: "detached" });
+    // The link leaves at once; the service has let go of the file once the toast says so.
+    await page
+      .locator("[data-sonner-toast]")
+      .filter({ hasText: "Arquivo deletado com sucesso" })
+      .first()
+      .waitFor();
+    const stored = await api<{ files: { name: string }[] }>(`/inputs/find-by-card-id/${cardId}`);
+    expect(stored.body.files.map((file) => file.name)).not.toContain("contrato.pdf");
 
     // With empty fields hidden, the empty file field leaves the detail.
     const hidden = await api("/hiddeninputnull", {
@@ -196,9 +205,21 @@ describe("custom fields", () => {
     await page.reload();
     await page.getByTestId("field-panel").waitFor();
     await page.getByTestId("field-panel").getByText("Cliente").first().waitFor();
+    // The flag arrives after the rows: until it does the empty field is still listed, perhaps
+    // behind "Ver mais". Count it only with every row of the section drawn.
     const more = page.getByTestId("card-fields-more");
-    if ((await more.count()) > 0) await more.click();
-    expect(await row.count()).toBe(0);
+    await expect
+      .poll(
+        async () => {
+          if ((await more.count()) > 0 && (await more.getAttribute("aria-expanded")) !== "true") {
+            await more.click();
+            return "collapsed";
+          }
+          return row.count();
+        },
+        { timeout: 15_000 },
+      )
+      .toBe(0);
   });
 });
 
@@ -235,13 +256,13 @@ describe("the detail's field panel", () => {
     await page.screenshot({ path: join(SHOTS, "fields-visible-popover.png") });
     for (const name of ["Telefone", "Valor (R$)", "Descrição"]) {
       const toggle = popover.getByRole("switch", { name });
-      expect(await toggle.getAttribute("aria-checked")).toBe("true");
+      await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
       await toggle.click();
       await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("false");
     }
     await panelOf(page).getByTestId("field-phone").waitFor({ state: "detached" });
     await row(page, "Valor (R$)").waitFor({ state: "detached" });
-    expect(await page.locator(".doc-toolbar").count()).toBe(0);
+    await expect.poll(() => page.locator(".doc-toolbar").count()).toBe(0);
 
     // The service kept each choice with the card-face part as it was.
     const read = await api<{
@@ -263,14 +284,15 @@ describe("the detail's field panel", () => {
     await page.reload();
     await panelOf(page).waitFor();
     await row(page, "Decidir até").waitFor({ timeout: 15_000 });
-    expect(await panelOf(page).getByTestId("field-phone").count()).toBe(0);
-    expect(await row(page, "Valor (R$)").count()).toBe(0);
-    expect(await page.locator(".doc-toolbar").count()).toBe(0);
+    // Until the environment's record is read the panel shows every field: wait for its choices.
+    await expect.poll(() => panelOf(page).getByTestId("field-phone").count()).toBe(0);
+    await expect.poll(() => row(page, "Valor (R$)").count()).toBe(0);
+    await expect.poll(() => page.locator(".doc-toolbar").count()).toBe(0);
     await page.getByTestId("visible-fields-button").click();
     const again = page.getByTestId("visible-fields");
-    expect(await again.getByRole("switch", { name: "Telefone" }).getAttribute("aria-checked")).toBe(
-      "false",
-    );
+    await expect
+      .poll(() => again.getByRole("switch", { name: "Telefone" }).getAttribute("aria-checked"))
+      .toBe("false");
     // Switched on again, the field comes back at once.
     await again.getByRole("switch", { name: "Valor (R$)" }).click();
     await row(page, "Valor (R$)").waitFor();
@@ -280,7 +302,7 @@ describe("the detail's field panel", () => {
     const page = await signedInBoard(OWNER, "Campanhas");
     const cardId = await openFirstCard(page);
     const onFace = () => face(page, cardId).locator('.face-input[title="Orçamento (R$)"]').count();
-    expect(await onFace()).toBe(1);
+    await expect.poll(onFace).toBe(1);
     await row(page, "Orçamento (R$)")
       .getByRole("button", { name: /Mais opções/ })
       .click();
@@ -294,14 +316,15 @@ describe("the detail's field panel", () => {
         hide: number;
         view_option: string;
       };
-    expect(await budget()).toMatchObject({ hide: 1, view_option: "ONLY_DETAIL" });
+    // The detail changes at once; the service's copy follows when the request is done.
+    await expect.poll(budget).toMatchObject({ hide: 1, view_option: "ONLY_DETAIL" });
 
     await fieldMenu(page, "Orçamento (R$)", "Mostrar campo");
     await row(page, "Orçamento (R$)")
       .getByRole("img", { name: "Oculto no card" })
       .waitFor({ state: "detached" });
     await expect.poll(onFace, { timeout: 15_000 }).toBe(1);
-    expect(await budget()).toMatchObject({ hide: 0, view_option: "ONLY_DETAIL" });
+    await expect.poll(budget).toMatchObject({ hide: 0, view_option: "ONLY_DETAIL" });
   });
 
   it("edits a select field's options and deletes a field from the detail's menus", async () => {
@@ -311,7 +334,7 @@ describe("the detail's field panel", () => {
     const dialog = page.getByTestId("field-dialog");
     await dialog.getByRole("heading", { name: "Editar campo" }).waitFor();
     // The detail changes the name and the options, never the type.
-    expect(await dialog.locator("select").first().isDisabled()).toBe(true);
+    await expect.poll(() => dialog.locator("select").first().isDisabled()).toBe(true);
     await dialog.locator('input[value="LinkedIn"]').fill("LinkedIn Ads");
     const rows = dialog.locator(".field-option-row");
     await rows
@@ -340,7 +363,7 @@ describe("the detail's field panel", () => {
     await row(page, "Canal").locator('[data-testid^="field-select-"]').click();
     const menu = row(page, "Canal").getByRole("menu");
     await menu.getByRole("menuitem", { name: "TikTok" }).waitFor({ timeout: 15_000 });
-    expect(await menu.getByRole("menuitem", { name: "E-mail" }).count()).toBe(0);
+    await expect.poll(() => menu.getByRole("menuitem", { name: "E-mail" }).count()).toBe(0);
     // Escape closes the menu, not the card's detail around it.
     await page.keyboard.press("Escape");
     await menu.waitFor({ state: "detached" });
@@ -362,20 +385,22 @@ describe("the detail's field panel", () => {
   it("faces and the open detail follow a visibility chosen in the settings at once", async () => {
     const page = await signedInBoard(OWNER, "Suporte ao Cliente");
     const dueBadges = () => page.locator('[data-testid="card-face"] .face-due').count();
-    expect(await dueBadges()).toBeGreaterThan(0);
+    await expect.poll(dueBadges).toBeGreaterThan(0);
     await page.getByTestId("personalize-button").click();
     const section = page.getByTestId("fields-section");
     await section.getByLabel("Visibilidade: Data de entrega").selectOption("DETAIL");
     await expect.poll(dueBadges).toBe(0);
     await section.getByLabel("Visibilidade: Etiquetas").selectOption("CARD");
     await page.reload();
-    await page.getByTestId("board-column").first().waitFor();
-    expect(await dueBadges()).toBe(0);
-    expect(await page.locator('[data-testid="card-face"] .face-labels').count()).toBeGreaterThan(0);
+    // Faces drawn, each without its due date and with its labels.
+    await expect
+      .poll(() => page.locator('[data-testid="card-face"] .face-labels').count())
+      .toBeGreaterThan(0);
+    await expect.poll(dueBadges).toBe(0);
     // The detail shows the due date ("Exibir apenas em detalhes") and leaves the labels out.
     await openFirstCard(page);
     await panelOf(page).getByTestId("field-due-date").waitFor();
-    expect(await panelOf(page).getByTestId("field-labels").count()).toBe(0);
+    await expect.poll(() => panelOf(page).getByTestId("field-labels").count()).toBe(0);
   });
 
   it('shows six rows of "Campos personalizados" until "Ver mais" is pressed', async () => {
@@ -388,10 +413,10 @@ describe("the detail's field panel", () => {
     expect(total).toBeGreaterThan(6);
     await expect.poll(() => rows.count()).toBe(6);
     const more = section.getByTestId("card-fields-more");
-    expect(await more.textContent()).toBe(`Ver mais (+${total - 6})`);
+    await expect.poll(() => more.textContent()).toBe(`Ver mais (+${total - 6})`);
     await more.click();
     await expect.poll(() => rows.count()).toBe(total);
-    expect(await more.textContent()).toBe("Ver menos");
+    await expect.poll(() => more.textContent()).toBe("Ver menos");
     await panelOf(page).screenshot({ path: join(SHOTS, "fields-panel-expanded.png") });
     await more.click();
     await expect.poll(() => rows.count()).toBe(6);
