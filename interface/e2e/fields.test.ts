@@ -382,6 +382,31 @@ describe("the detail's field panel", () => {
     expect((await inputsOf("Campanhas")).some((input) => input.name === "Peça final")).toBe(false);
   });
 
+  it("a date field's day is picked in its popover, shown and stored as dd/MM/yyyy", async () => {
+    const page = await signedInBoard(OWNER, "Produto");
+    const cardId = await openFirstCard(page);
+    const date = row(page, "Entrega prevista");
+    await date.locator('[data-testid^="field-date-"]').click();
+    const day = date.getByRole("dialog").locator('input[type="date"]');
+    // The detail's due-date box must not take the popover's inputs for its own hidden one.
+    expect(await day.evaluate((node) => getComputedStyle(node).opacity)).toBe("1");
+    await page.screenshot({ path: join(SHOTS, "fields-date-popover.png") });
+    await day.fill("2027-03-15");
+    await date.getByRole("button", { name: "OK" }).click();
+    await date.getByText("15/03/2027").waitFor();
+    await expect
+      .poll(async () => {
+        const values = await api<{ content: { input_card_id: number; content: string }[] }>(
+          `/inputs/find-by-card-id/${cardId}`,
+        );
+        const field = (await inputsOf("Produto")).find(
+          (input) => input.name === "Entrega prevista",
+        );
+        return values.body.content.find((value) => value.input_card_id === field?.id)?.content;
+      })
+      .toBe("15/03/2027");
+  });
+
   it("faces and the open detail follow a visibility chosen in the settings at once", async () => {
     const page = await signedInBoard(OWNER, "Suporte ao Cliente");
     const dueBadges = () => page.locator('[data-testid="card-face"] .face-due').count();

@@ -169,7 +169,7 @@ export function DateValueEditor({ definition, value, canEdit, onSave }: EditorPr
   };
   const text = displayValue(definition.type, shown);
   return (
-    <span className="field-date">
+    <span className="field-date-value">
       <FieldPopover
         label={definition.name}
         disabled={!canEdit}

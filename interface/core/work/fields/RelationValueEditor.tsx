@@ -123,6 +123,7 @@ export function RelationValueEditor({
             <button
               type="button"
               className="field-chip-open"
+              title={title}
               onClick={() => openRelated(related.id)}
               data-testid={`field-relation-open-${definition.id}`}
             >
