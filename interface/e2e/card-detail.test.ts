@@ -297,6 +297,11 @@ describe("card detail", () => {
     expect(await editor.getAttribute("contenteditable")).toBe("false");
     expect(await page.locator(".doc-toolbar").count()).toBe(0);
     expect(await page.getByTestId("labels-picker").count()).toBe(0);
+    // Rows without a value read as empty, as the other rows do, rather than showing nothing.
+    for (const row of ["field-due-date", "field-labels", "field-responsible"])
+      await expect
+        .poll(() => page.getByTestId(row).locator(".field-value").textContent())
+        .toBe(pt("empty_text"));
     // Trying anyway changes nothing and sends nothing.
     await title.click();
     await page.keyboard.type(" editado");

@@ -25,6 +25,7 @@ import {
   shownInDetail,
   type DetailFieldSlug,
 } from "../../../core/work/fields/fieldModel";
+import { EmptyText } from "../../../core/work/fields/FieldEditors";
 import { useFieldEnvironment } from "../../../core/work/fields/useFieldEnvironment";
 import { normalisePriority, PRIORITIES } from "../../../core/work/priority";
 import type { Environment } from "../../../core/work/types";
@@ -220,22 +221,29 @@ export function DueDateRow({ card, canEdit, shows }: FieldRowProps) {
         : reading.kind === "yesterday"
           ? t("yesterday")
           : reading.text
-    : t("set_deadline_text");
+    : canEdit
+      ? t("set_deadline_text")
+      : null;
   return (
     <FieldRow label={t("due_date_text")} testId="field-due-date">
-      <label className={`field-date${reading ? "" : " empty"}`}>
-        <span>{shown}</span>
-        <input
-          type="date"
-          disabled={!canEdit}
-          value={(card.due_date ?? "").slice(0, 10)}
-          onChange={(e) => {
-            const [y, m, d] = e.target.value.split("-").map(Number);
-            if (y && m && d) void actions.setDueDate(card, new Date(y, m - 1, d));
-          }}
-          aria-label={t("due_date_text")}
-        />
-      </label>
+      {/* Without the right to set it, an empty date reads as empty rather than inviting to. */}
+      {shown === null ? (
+        <EmptyText />
+      ) : (
+        <label className={`field-date${reading ? "" : " empty"}`}>
+          <span>{shown}</span>
+          <input
+            type="date"
+            disabled={!canEdit}
+            value={(card.due_date ?? "").slice(0, 10)}
+            onChange={(e) => {
+              const [y, m, d] = e.target.value.split("-").map(Number);
+              if (y && m && d) void actions.setDueDate(card, new Date(y, m - 1, d));
+            }}
+            aria-label={t("due_date_text")}
+          />
+        </label>
+      )}
       {reading && canEdit && (
         <button
           type="button"
@@ -291,6 +299,7 @@ export function LabelsRow({ card, canEdit, environmentId, shows }: FieldRowProps
   return (
     <FieldRow label={t("labels_text")} testId="field-labels">
       <div className="field-chips">
+        {on.length === 0 && !canEdit && <EmptyText />}
         {on.map((l) => (
           <span key={l.labelId} className="label-chip" style={{ background: l.color ?? "#757575" }}>
             {l.name}
@@ -386,6 +395,7 @@ export function ResponsibleRow({ card, canEdit, shows }: FieldRowProps) {
   return (
     <FieldRow label={t("responsible_text")} testId="field-responsible">
       <div className="field-chips">
+        {chosen.size === 0 && !(canEdit && enterprise) && <EmptyText />}
         {(people.data ?? [])
           .filter((u) => chosen.has(u.id))
           .map((u) => (
