@@ -9,8 +9,6 @@ export const cardDetailFeatureKeys = {
   checklistPending: (cardId: KeyId) => ["checklist-pending", keyId(cardId)] as const,
   /** The uuid of a related card named by its id. */
   relatedUuid: (cardId: KeyId) => ["related-card-uuid", keyId(cardId)] as const,
-  /** An environment record read by uuid for a card shown outside it. */
-  environment: (uuid: string) => ["card-detail-environment", uuid] as const,
   /** A list of children under the core's families, so card operations patch it too. */
   children: (
     kind: "subtask" | "checklist",

@@ -1,7 +1,8 @@
 // The card a relation field points at, over the card that holds the field: a modal 900 px wide
 // with its status, its menu (move, delete), its page address to copy, its environment's switch
 // for empty fields, its fields and its subtasks, checklist, notes and comments. The card may
-// live in another environment: its rights and fields are that environment's. Escape, the close
+// live in another environment: its fields are that environment's, and what the user may do is the
+// right the detail answer carries, as in the detail itself. Escape, the close
 // button, the way back and a press outside close it and leave the card underneath.
 import { useEffect, useRef, useState } from "react";
 import { createPortal } from "react-dom";
@@ -19,7 +20,7 @@ import { readId } from "../../../core/work/values";
 import type { DetailCard, Placement } from "../api/types";
 import { useCardDetail, useCardLive } from "../hooks/useCardDetail";
 import { useCopyLink } from "../hooks/useCopyLink";
-import { useCardEnvironment, useRelatedCardUuid } from "../hooks/useRelatedCard";
+import { useRelatedCardUuid } from "../hooks/useRelatedCard";
 import { CardTitleInput } from "./CardTitleInput";
 import { ChecklistTab } from "./ChecklistTab";
 import { ConfirmDeleteItem } from "./ConfirmDeleteItem";
@@ -171,14 +172,13 @@ function RelatedCardView({
   const actions = useCardActions();
   const { query, card, environmentId, rights } = useCardDetail(uuid);
   useCardLive(enterprise?.id ?? null, environmentId, card);
-  const place = useCardEnvironment(card);
   const [tab, setTab] = useState<RelatedTab>("subtasks");
 
   if (query.isPending) return <div className="detail-skeleton" data-testid="related-loading" />;
   if (!card) return <MissingCard onClose={onClose} />;
   const done = cardStatus(card) === "completed";
   const placement = firstPlacement(card);
-  const canEdit = place.canEdit;
+  const { canEdit } = rights;
 
   return (
     <ShownCardTitleProvider value={card.title ?? ""}>
@@ -236,7 +236,7 @@ function RelatedCardView({
               {placement.column?.name ? ` · ${placement.column.name}` : ""}
             </p>
           )}
-          <ShareBox address={cardPageAddress(enterprise?.uuid ?? "", place.uuid, card.uuid)} />
+          <ShareBox address={cardPageAddress(enterprise?.uuid ?? "", placement?.environment?.uuid ?? null, card.uuid)} />
         </header>
         <div className="related-body">
           <div className="related-main">
