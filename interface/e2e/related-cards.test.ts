@@ -178,6 +178,56 @@ describe("relations between cards", () => {
     expect(params(page).get("task_id")).toBe(ticket.uuid);
     expect(await page.getByTestId("card-detail").getAttribute("data-card-uuid")).toBe(ticket.uuid);
   });
+
+  it("a move made in the related card's modal shows at once in its environment and column", async () => {
+    const field = await fieldNamed(suporte, "Bug relacionado");
+    const ticket = await newCard(suporte, "Relatório sai em branco");
+    const target = await newCard(produto, "Corrigir relatório em branco");
+    const related = await api("/inputs/add-content", {
+      method: "PUT",
+      body: {
+        card_id: ticket.id,
+        input_card_id: field.id,
+        content: "null",
+        option_select_id: null,
+        content_id: 0,
+        relation_card_id: target.id,
+        relation_environment_id: produto.id,
+      },
+    });
+    expect(related.status).toBe(200);
+    const columns = async (environment: NamedRecord) =>
+      (
+        await api<{ pipelines: { id: number; name: string; hide: number }[] }>(
+          `/pipeline/${environment.id}`,
+        )
+      ).body.pipelines.filter((column) => !column.hide);
+    const [, second] = await columns(produto);
+    const [firstOfSuporte] = await columns(suporte);
+
+    const page = await openCard(suporte, ticket);
+    await page.getByTestId(`field-relation-open-${field.id}`).click();
+    const modal = page.getByTestId("related-card-modal");
+    const place = modal.getByTestId("related-place");
+    await expect.poll(() => place.textContent()).toContain("Produto");
+
+    // Its column row.
+    const column = modal.getByTestId("field-column").locator("select");
+    await column.locator(`option[value="${second.id}"]`).waitFor({ state: "attached" });
+    await column.selectOption(String(second.id));
+    await expect.poll(() => place.textContent()).toBe(`Produto · ${second.name}`);
+
+    // The move dialog, to another environment: the modal follows, its column row too.
+    await modal.getByTestId("related-menu").click();
+    await modal.getByRole("menuitem", { name: pt("move_text") }).click();
+    const dialog = page.getByTestId("move-card-dialog");
+    await dialog.getByRole("option", { name: suporte.name }).click();
+    await dialog.getByRole("button", { name: "Mover" }).click();
+    await dialog.waitFor({ state: "detached" });
+    await expect.poll(() => place.textContent()).toBe(`${suporte.name} · ${firstOfSuporte.name}`);
+    await expect.poll(() => column.inputValue()).toBe(String(firstOfSuporte.id));
+    await page.screenshot({ path: join(SHOTS, "related-card-moved.png") });
+  });
 });
 
 describe("subtask-list columns", () => {

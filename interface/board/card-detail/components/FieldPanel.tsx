@@ -8,10 +8,11 @@ import { useTranslation } from "react-i18next";
 import { formatAs } from "../../../core/i18n/dates";
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useEnterpriseUsers } from "../../../core/organisation/useMembers";
-import { boardKeys, cardDetailKeys, columnPageKeys } from "../../../core/query/keys";
+import { boardKeys, columnPageKeys } from "../../../core/query/keys";
 import { notify } from "../../../core/shell/toast";
 import { useDismiss } from "../../../core/shell/useDismiss";
 import { cardLabels, responsibleUserId } from "../../../core/work/cards";
+import { refreshCardDetails } from "../../../core/work/cards/copies";
 import { moveCardToEnvironment } from "../../../core/work/cards/requests";
 import { useCardActions } from "../../../core/work/cards/useCardActions";
 import {
@@ -470,8 +471,9 @@ export function ColumnRow({ card, canEdit, environmentId }: FieldRowProps) {
     } catch {
       notify.error(t("something_went_wrong"));
     }
-    for (const queryKey of [boardKeys.all, columnPageKeys.all, cardDetailKeys.of(card.uuid)])
+    for (const queryKey of [boardKeys.all, columnPageKeys.all])
       void queryClient.invalidateQueries({ queryKey });
+    refreshCardDetails(queryClient, [card]);
   };
   return (
     <FieldRow label={t("environment_word")} testId="field-column">

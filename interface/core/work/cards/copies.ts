@@ -1,5 +1,6 @@
 // Changing every cached copy of one card at once: the board snapshots and column pages (through
-// the board patcher), the card details, and the subtask and checklist pages that list it.
+// the board patcher), the card details, and the subtask and checklist pages that list it; and
+// reading again the details a change on the service has made out of date.
 import type { QueryClient } from "@tanstack/react-query";
 import { cardDetailKeys, cardScopeKeys } from "../../query/keys";
 import { patchBoardCaches } from "../boardCacheStore";
@@ -69,4 +70,18 @@ function patchLists(queryClient: QueryClient, ref: CardRef, update: ListUpdate):
 export function dropCardCopies(queryClient: QueryClient, ref: CardRef): void {
   patchBoardCaches(queryClient, null, { kind: "remove", cardId: ref.id ?? ref.uuid });
   patchLists(queryClient, ref, () => null);
+}
+
+/**
+ * Reads again every cached detail of the given cards (the open ones at once): after a move their
+ * environment, column and parent are the service's to tell.
+ */
+export function refreshCardDetails(queryClient: QueryClient, refs: readonly CardRef[]): void {
+  void queryClient.invalidateQueries({
+    queryKey: cardDetailKeys.all,
+    predicate: (query) => {
+      const card = isRecord(query.state.data) ? query.state.data.card : null;
+      return isRecord(card) && refs.some((ref) => matchesCardRef(card, ref));
+    },
+  });
 }

@@ -221,6 +221,34 @@ describe("card actions", () => {
     expect(toasts).toEqual(["success Tarefa movida com sucesso!"]);
   });
 
+  it.each<[string, (a: ReturnType<typeof cardActions>) => Promise<unknown>, number[]]>([
+    [
+      "to another environment",
+      (a) =>
+        a.moveToEnvironment(
+          { ...card, parent_card_id: 3 },
+          { environmentId: 8, pipelineId: 30, fromPipelineId: 1, copyData: true, copyFiles: true },
+        ),
+      [5, 3],
+    ],
+    ["under another card", (a) => a.moveUnder({ ...card, parent_card_id: 3 }, 6), [5, 3, 6]],
+  ])(
+    "a move %s has the open details of the card and of its parents read again",
+    async (_, run, refreshed) => {
+      failures.refuse = false;
+      const client = seeded();
+      const detailOf = (id: number) =>
+        cardDetailKeys.of(`0b5e7f40-1c1d-4c3b-9d89-9e1f3f5a6b0${id}`);
+      for (const id of [3, 6, 7])
+        client.setQueryData(detailOf(id), { card: { id, title: "Outro" } });
+      await run(cardActions(client, t));
+      const stale = (key: readonly unknown[]) => client.getQueryState(key)?.isInvalidated;
+      expect(stale(cardDetailKeys.of(CARD.uuid))).toBe(true);
+      for (const id of [3, 6, 7])
+        expect(stale(detailOf(id)), `card ${id}`).toBe(refreshed.includes(id));
+    },
+  );
+
   it.each<[string, unknown, string]>([
     ["the service's message", { status: 422, message: "Sem acesso", errors: {} }, "Sem acesso"],
     ["the service's error text", { error: "Coluna de outro ambiente" }, "Coluna de outro ambiente"],

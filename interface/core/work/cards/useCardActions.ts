@@ -15,7 +15,7 @@ import type { CardDeletedDetail } from "../cardEvents";
 import { responsibleUserId, type CardStatus } from "../cards";
 import { isRecord, readId } from "../values";
 import { dayOf, dueDateBody, dueDateValue, nextPriority, statusChange } from "./changes";
-import { dropCardCopies, patchCardCopies } from "./copies";
+import { dropCardCopies, patchCardCopies, refreshCardDetails } from "./copies";
 import { DEFAULT_CARD_SCOPES, runOptimistic } from "./optimistic";
 import {
   addResponsible,
@@ -204,6 +204,8 @@ export function cardActions(
             fromPipelineId: move.fromPipelineId,
             toPipelineId: move.pipelineId,
           });
+          // Its open details (and its parent's, which counts it) show where it is now.
+          refreshCardDetails(queryClient, [ref(card), { id: card.parent_card_id }]);
           notify.success("Tarefa movida com sucesso!");
         },
         onFailure: (error) => showFailure("Falha ao mover tarefa", error, "Erro ao mover tarefa."),
@@ -219,6 +221,11 @@ export function cardActions(
         send: () => moveUnderCard(card.id, parentId),
         onSuccess: () => {
           raiseWindowEvent(WINDOW_EVENTS.cardDeleted, { card_id: card.id });
+          refreshCardDetails(queryClient, [
+            ref(card),
+            { id: card.parent_card_id },
+            { id: parentId },
+          ]);
           notify.success(t("task_move_successfully"));
         },
         onFailure: (error) => showFailure("Falha ao mover tarefa", error, "Erro ao mover tarefa."),
