@@ -1,7 +1,7 @@
 // The board's columns in Chromium against the real local service with the demo data: a new
 // column from the board, the column menu (rename, colour, emoji, hide and show again from the
-// hidden-columns list, delete after confirmation, and the service's reason when the column still
-// holds cards), a column dragged to another place that keeps it after a reload, and a long column
+// hidden-columns list, delete after confirmation, a column that holds cards to be emptied first,
+// and the service's reason when a card arrives meanwhile), a column dragged to another place that keeps it after a reload, and a long column
 // whose further pages load as it is scrolled, each card once and none skipped.
 import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -199,42 +199,70 @@ describe("board columns", () => {
     expect((await serviceColumns()).find((c) => c.id === id)?.hide).toBe(0);
   });
 
-  it("deletes an empty column after confirmation and refuses one that holds cards, saying why", async () => {
+  it("deletes an empty column after confirmation; one that holds cards is to be emptied first", async () => {
     const empty = await columnWithCards("Descartar");
     const full = await columnWithCards("Com cards", 2);
+    const late = await columnWithCards("Recebe um card");
     const page = await signedInBoard();
+    const dialog = page.getByTestId("delete-column-dialog");
+    const askDelete = async (id: number) =>
+      (await menuOf(columnById(page, id)))
+        .getByRole("menuitem", { name: pt("exclude_item") })
+        .click();
+    const confirm = dialog.getByRole("button", { name: pt("exclude_item") });
 
     // Cancelling keeps it.
-    (await menuOf(columnById(page, empty)))
-      .getByRole("menuitem", { name: pt("exclude_item") })
-      .click();
-    const dialog = page.getByTestId("delete-column-dialog");
+    await askDelete(empty);
     await dialog.getByRole("button", { name: pt("cancel_text") }).click();
     await dialog.waitFor({ state: "detached" });
     expect(await columnById(page, empty).count()).toBe(1);
 
-    (await menuOf(columnById(page, empty)))
-      .getByRole("menuitem", { name: pt("exclude_item") })
-      .click();
+    // Deleted columns go to the trash: the confirmation does not speak of a deletion for good.
+    await askDelete(empty);
+    await expect.poll(() => confirm.isEnabled()).toBe(true);
     expect(await dialog.textContent()).not.toMatch(/permanente|irreversível/);
-    await dialog.getByRole("button", { name: pt("exclude_item") }).click();
+    await confirm.click();
     await columnById(page, empty).waitFor({ state: "detached" });
     await toast(page, pt("pipeline_deleted_successfully")).waitFor();
     expect((await serviceColumns()).some((c) => c.id === empty)).toBe(false);
 
-    (await menuOf(columnById(page, full)))
-      .getByRole("menuitem", { name: pt("exclude_item") })
-      .click();
-    await dialog.getByRole("button", { name: pt("exclude_item") }).click();
+    // A column with cards says how many and offers no delete that could only be refused; the
+    // board's search does not hide them from the count.
+    await page.getByPlaceholder(pt("search_placeholder")).fill("nada corresponde a isto");
+    await expect.poll(() => columnById(page, full).getByTestId("card-face").count()).toBe(0);
+    await askDelete(full);
+    await expect.poll(() => dialog.getAttribute("data-holds-cards")).toBe("2");
+    expect(await dialog.textContent()).toContain(
+      pt("column_holds_cards_other").replace("{{count}}", "2"),
+    );
+    expect(await confirm.count()).toBe(0);
+    await page.screenshot({ path: "/tmp/vorn-board-delete-column-with-cards.png" });
+    await dialog.getByRole("button", { name: pt("understood_text") }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect((await serviceColumns()).some((c) => c.id === full)).toBe(true);
+    await page.getByPlaceholder(pt("search_placeholder")).fill("");
+    await page.waitForURL((address) => !address.searchParams.has("board_search"));
+
+    // A card that arrives while the confirmation is open: the service refuses, the board says
+    // why and keeps the column.
+    await askDelete(late);
+    await expect.poll(() => confirm.isEnabled()).toBe(true);
+    const card = await api("/card", {
+      method: "POST",
+      body: { title: "Chegou agora", pipeline_id: late, environment_id: produto.id, top: true },
+    });
+    expect(card.status).toBeLessThan(300);
+    await confirm.click();
     const refusal = toast(page, "Erro ao deletar coluna.");
     await refusal.waitFor();
     expect(await refusal.textContent()).toContain("A coluna ainda tem cards");
-    await columnById(page, full).waitFor();
-    expect(await columnById(page, full).getByTestId("card-face").count()).toBe(2);
+    await columnById(page, late).waitFor();
 
     await page.reload();
     await columnById(page, full).waitFor();
+    await expect.poll(() => columnById(page, full).getByTestId("card-face").count()).toBe(2);
     expect(await columnById(page, empty).count()).toBe(0);
+    expect(await columnById(page, late).count()).toBe(1);
   });
 
   it("moves a column by its header and keeps the new order after a reload", async () => {

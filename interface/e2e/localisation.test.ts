@@ -1,12 +1,17 @@
 // Language in Chromium against the real local service and the built interface: the sign-in
 // page's menu, the user's stored language winning after sign-in, and the sidebar's switch
-// being stored on the service.
+// being stored on the service, and a board column's texts in English.
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import { repoRoot, startService, type RunningService } from "../../e2e-support/service";
+import {
+  repoRoot,
+  signInByApi,
+  startService,
+  type RunningService,
+} from "../../e2e-support/service";
 import { openPage } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
@@ -137,6 +142,36 @@ describe("interface language", () => {
       expect(await menu.getByRole("button", { name: "EN" }).getAttribute("aria-pressed")).toBe(
         "true",
       );
+    });
+  });
+
+  it("draws a column's own texts in English: its links and its menu", async () => {
+    const { token, id: userId } = await signInByApi(service, DEMO.email, DEMO.password);
+    await serviceCall("/user-language", { method: "POST", token, body: { language: "en" } });
+    const demo = (
+      (await serviceCall(`/enterprise/user?user_id=${userId}`, { token })).body.enterprises as {
+        id: number;
+        uuid: string;
+      }[]
+    )[0];
+    const produto = (
+      (await serviceCall(`/environment/user?enterprise_id=${demo.id}`, { token })).body
+        .environments as { uuid: string; name: string }[]
+    ).find((entry) => entry.name === "Produto");
+
+    await withPage(async (page) => {
+      await page.goto("/login");
+      await signIn(page);
+      await documentLanguage(page, "en");
+      await page.goto(`/c/${demo.uuid}/e/${produto?.uuid}/k`);
+      const column = page.getByTestId("board-column").first();
+      await column.getByRole("button", { name: `+ ${tables.en.add_new_at_top}` }).waitFor();
+      await column.getByRole("button", { name: `+ ${tables.en.new_task}` }).waitFor();
+      await column.getByTestId("column-menu").click();
+      expect(await column.getByTestId("column-menu").getAttribute("aria-label")).toBe(
+        tables.en.options_text,
+      );
+      await column.getByRole("menuitem", { name: tables.en.hide_text }).waitFor();
     });
   });
 });

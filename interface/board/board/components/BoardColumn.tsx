@@ -174,7 +174,7 @@ function BoardColumnView(props: BoardColumnProps) {
               />
             ) : (
               <button type="button" className="column-add top" onClick={() => setForm("top")}>
-                + Adicionar novo
+                + {t("add_new_at_top")}
               </button>
             ))}
           <div className="column-body" ref={scroller} onScroll={long ? undefined : checkEnd}>

@@ -162,7 +162,7 @@ function CardFaceView({ item, columnColour, dragging, overlay, onOpen }: CardFac
           {counter("checklists", "☑", counters.checklist, () => t("checklist_text", "Checklist"))}
           {counter("comments", "💬", counters.comments, () => t("comments_text", "Comentários"))}
           {counter("notes", "📝", counters.notes, () => t("notes_text", "Notas"))}
-          {counter("inputs", "📎", counters.files, () => "Anexos")}
+          {counter("inputs", "📎", counters.files, () => t("attachments_text"))}
         </span>
         {shows.responsibles && (
           <ResponsiblePickerButton

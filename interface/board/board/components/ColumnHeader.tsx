@@ -108,11 +108,11 @@ export function ColumnHeader({
       </button>
       {canManage && (
         <PopoverMenu
-          label="Opções"
+          label={t("options_text")}
           testId="column-menu"
           items={[
             { label: t("rename_text", "Renomear"), onSelect: () => setEditing(true) },
-            { label: "Ocultar", onSelect: () => actions.hide(pipeline) },
+            { label: t("hide_text"), onSelect: () => actions.hide(pipeline) },
             { label: t("exclude_item"), danger: true, onSelect: () => actions.askDelete(pipeline) },
           ]}
         >

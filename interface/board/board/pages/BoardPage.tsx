@@ -20,6 +20,7 @@ import { Board } from "../components/Board";
 import { BoardSkeleton, EmptyBoard, HiddenColumns, NewColumnForm } from "../components/BoardParts";
 import { BoardToolbar } from "../components/BoardToolbar";
 import type { ColumnHeaderActions } from "../components/ColumnHeader";
+import { DeleteColumnDialog } from "../components/DeleteColumnDialog";
 import { useCollapsedColumns } from "../hooks/collapsedColumns";
 import { useBoardLive } from "../hooks/useBoardLive";
 import { useBoardSnapshot } from "../hooks/useBoardSnapshot";
@@ -28,37 +29,6 @@ import { useColumnActions } from "../hooks/useColumnActions";
 import { useCreateColumnCard } from "../hooks/useCreateColumnCard";
 
 const TAGS_STALE_MS = 5 * 60_000;
-
-function DeleteColumnDialog({
-  pipeline,
-  onConfirm,
-}: {
-  pipeline: Pipeline;
-  onConfirm: () => void;
-}) {
-  const { t } = useTranslation();
-  const { closeDialog } = useDialog();
-  // Deleted columns go to the trash: the texts lose their words about permanence.
-  const description = t("trash_confirm_delete_column_description_single")
-    .replace("Esta ação é irreversível.", "")
-    .replace(/\s*permanentemente/g, "")
-    .replace(/\s*permanente/g, "")
-    .trim();
-  return (
-    <div className="board-dialog" data-testid="delete-column-dialog">
-      <h2>{t("trash_confirm_delete_column_title_single", { name: pipeline.name })}</h2>
-      <p>{description}</p>
-      <div className="dialog-actions">
-        <button type="button" className="button" onClick={() => closeDialog()}>
-          {t("cancel_text", "Cancelar")}
-        </button>
-        <button type="button" className="button danger" onClick={() => closeDialog(onConfirm)}>
-          {t("exclude_item")}
-        </button>
-      </div>
-    </div>
-  );
-}
 
 function EnvironmentBoard({ environment }: { environment: Environment }) {
   const { t } = useTranslation();
@@ -103,12 +73,13 @@ function EnvironmentBoard({ environment }: { environment: Environment }) {
           content: (
             <DeleteColumnDialog
               pipeline={pipeline}
+              environmentId={environment.id}
               onConfirm={() => void columns.remove(pipeline)}
             />
           ),
         }),
     }),
-    [columns, openDialog],
+    [columns, environment.id, openDialog],
   );
 
   const onCreateCard = useCallback(
