@@ -222,6 +222,37 @@ CREATE INDEX card_pivots_column
 ALTER TABLE card_history ADD COLUMN old_relation_card_id INTEGER;
 ALTER TABLE card_history ADD COLUMN new_relation_card_id INTEGER;
 )sql"},
+      {13, "column order stamps", R"sql(
+-- A new random value at every write to a column's placements (added, removed, moved between
+-- columns or within one): a copy of the column's order kept in memory is used only while the
+-- stamp it was made at holds (store/column_orders.hpp).
+ALTER TABLE pipeline_placements ADD COLUMN order_stamp INTEGER NOT NULL DEFAULT 0;
+UPDATE pipeline_placements SET order_stamp = random();
+DROP TRIGGER card_pivots_placed;
+DROP TRIGGER card_pivots_unplaced;
+DROP TRIGGER card_pivots_replaced;
+CREATE TRIGGER card_pivots_placed AFTER INSERT ON card_pivots BEGIN
+  INSERT INTO pipeline_placements (pipeline_id, placements, order_stamp)
+    VALUES (NEW.pipeline_id, 1, random())
+    ON CONFLICT (pipeline_id) DO UPDATE SET placements = placements + 1, order_stamp = random();
+END;
+CREATE TRIGGER card_pivots_unplaced AFTER DELETE ON card_pivots BEGIN
+  UPDATE pipeline_placements SET placements = placements - 1, order_stamp = random()
+    WHERE pipeline_id = OLD.pipeline_id;
+END;
+CREATE TRIGGER card_pivots_replaced AFTER UPDATE OF pipeline_id ON card_pivots
+  WHEN NEW.pipeline_id IS NOT OLD.pipeline_id BEGIN
+  UPDATE pipeline_placements SET placements = placements - 1, order_stamp = random()
+    WHERE pipeline_id = OLD.pipeline_id;
+  INSERT INTO pipeline_placements (pipeline_id, placements, order_stamp)
+    VALUES (NEW.pipeline_id, 1, random())
+    ON CONFLICT (pipeline_id) DO UPDATE SET placements = placements + 1, order_stamp = random();
+END;
+CREATE TRIGGER card_pivots_reranked AFTER UPDATE OF sort_card ON card_pivots
+  WHEN NEW.pipeline_id IS OLD.pipeline_id BEGIN
+  UPDATE pipeline_placements SET order_stamp = random() WHERE pipeline_id = NEW.pipeline_id;
+END;
+)sql"},
   };
   return kMigrations;
 }

@@ -6,8 +6,11 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <random>
+#include <set>
 
+#include "store/card_order.hpp"
 #include "store/cards.hpp"
 #include "store/column_cards.hpp"
 #include "store/environments.hpp"
@@ -62,6 +65,25 @@ class WorkStoreTest : public ::testing::Test {
     }
     tx.commit();
     return pivots;
+  }
+
+  // How many placements `change` writes (their column or rank), whatever else it writes.
+  int placements_written(Connection& c, const std::function<void()>& change) {
+    auto placements = [&] {
+      std::map<std::int64_t, std::pair<std::int64_t, double>> rows;
+      auto q = c.query("SELECT id, pipeline_id, sort_card FROM card_pivots");
+      while (q->step()) rows[q->int64(0)] = {q->int64(1), q->real(2)};
+      return rows;
+    };
+    const auto before = placements();
+    change();
+    const auto after = placements();
+    int written = 0;
+    for (const auto& [id, row] : after) {
+      const auto it = before.find(id);
+      written += it == before.end() || it->second != row ? 1 : 0;
+    }
+    return written;
   }
 
   std::vector<std::int64_t> column_order(Connection& c) {
@@ -178,9 +200,7 @@ TEST_F(WorkStoreTest, ACrowdedGapRespacesOnlyTheCardsAroundIt) {
   int most = 0;
   for (int i = 0; i < 150; ++i) {
     const std::int64_t pivot = expected.back();
-    const int before = sqlite3_total_changes(c->handle());
-    cards.move(pivot, pipeline_id, 1000);
-    most = std::max(most, sqlite3_total_changes(c->handle()) - before);
+    most = std::max(most, placements_written(*c, [&] { cards.move(pivot, pipeline_id, 1000); }));
     expected.pop_back();
     expected.insert(expected.begin() + 1000, pivot);
   }
@@ -195,12 +215,107 @@ TEST_F(WorkStoreTest, AListCrowdedEverywhereIsRespacedWhole) {
   auto c = db->acquire();
   std::vector<std::int64_t> expected = add_cards(*c, 300);
   c->run("UPDATE card_pivots SET sort_card = 1 + id * 1e-9 WHERE pipeline_id = ?", pipeline_id);
-  const int before = sqlite3_total_changes(c->handle());
-  CardRepository(*c).move(expected.back(), pipeline_id, 150);
-  EXPECT_GE(sqlite3_total_changes(c->handle()) - before, 300);
+  EXPECT_EQ(
+      placements_written(*c, [&] { CardRepository(*c).move(expected.back(), pipeline_id, 150); }),
+      300);
   expected.insert(expected.begin() + 150, expected.back());
   expected.pop_back();
   EXPECT_EQ(column_order(*c), expected);
+}
+
+// Board moves find places in copies of the columns' orders kept between moves; every other write
+// to the columns (other kinds of moves, new cards, the trash, a placement removed, ranks written
+// by hand) and moves rolled back come in between. The columns must end as plain lists would, and
+// each board move report the positions the lists give.
+TEST_F(WorkStoreTest, BoardMovesStayRightWhateverElseWritesTheColumns) {
+  open_with_board();
+  auto c = db->acquire();
+  const std::int64_t second =
+      PipelineRepository(*c).create({enterprise_id, environment_id, "Doing"}).id;
+  std::map<std::int64_t, std::vector<std::int64_t>> lists;  // column → placements in order
+  lists[pipeline_id] = add_cards(*c, 60);
+  std::set<std::int64_t> trashed;
+  CardRepository cards(*c);
+  auto column_of = [&](std::int64_t pivot) {
+    for (const auto& [column, list] : lists)
+      if (std::find(list.begin(), list.end(), pivot) != list.end()) return column;
+    return std::int64_t{0};
+  };
+  auto live_index = [&](const std::vector<std::int64_t>& list, std::size_t raw) {
+    return static_cast<std::int64_t>(
+        std::count_if(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(raw),
+                      [&](std::int64_t p) { return !trashed.contains(p); }));
+  };
+  std::mt19937 random(11);
+  auto any = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  for (int step = 0; step < 500; ++step) {
+    const std::int64_t from_column = any(2) ? pipeline_id : second;
+    auto& from = lists[from_column];
+    if (from.empty()) continue;
+    const std::size_t at = any(from.size());
+    const std::int64_t pivot = from[at];
+    const std::int64_t to_column = any(2) ? pipeline_id : second;
+    const int kind = static_cast<int>(any(10));
+    std::string what = "step " + std::to_string(step) + " kind " + std::to_string(kind);
+    if (kind <= 4 && !trashed.contains(pivot)) {
+      // A board move, committed (or rolled back for kind 4).
+      const auto index = static_cast<std::int64_t>(any(lists[to_column].size() + 3));
+      Transaction tx(*c);
+      const CardMove move = move_placement(*c, *cards.pivot(pivot), to_column, index);
+      if (kind == 4) continue;
+      tx.commit();
+      const std::int64_t from_position = live_index(from, at);
+      from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+      auto& to = lists[to_column];
+      const std::int64_t live = live_index(to, to.size());
+      const std::int64_t wanted = std::clamp<std::int64_t>(index, 0, live);
+      // Trashed cards standing before the place count, the ones right at it come after; a drop
+      // onto its own place changes nothing.
+      std::size_t raw = 0;
+      for (std::int64_t seen = 0; raw < to.size(); ++raw) {
+        if (!trashed.contains(to[raw]) && seen++ == wanted) break;
+        if (trashed.contains(to[raw]) && seen >= wanted) break;
+      }
+      if (to_column == from_column && wanted == from_position) raw = at;
+      to.insert(to.begin() + static_cast<std::ptrdiff_t>(raw), pivot);
+      EXPECT_EQ(move.from_position, from_position) << what;
+      EXPECT_EQ(move.to_position, wanted) << what;
+    } else if (kind == 5) {
+      // A move of the card repository's own (an index among every placement).
+      auto& to = lists[to_column];
+      from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+      const std::size_t index = any(to.size() + 2);
+      cards.move(pivot, to_column, static_cast<std::int64_t>(index));
+      to.insert(to.begin() + static_cast<std::ptrdiff_t>(std::min(index, to.size())), pivot);
+    } else if (kind == 6) {
+      const bool top = any(2);
+      const Card card =
+          cards.create({enterprise_id, user_id, environment_id, to_column, {}, false, top, "new"});
+      const std::int64_t placed = cards.pivots_of(card.id).at(0).id;
+      auto& to = lists[to_column];
+      to.insert(top ? to.begin() : to.end(), placed);
+    } else if (kind == 7) {
+      cards.trash(cards.pivot(pivot)->card_id, 1, false);
+      trashed.insert(pivot);
+    } else if (kind == 8) {
+      cards.remove_pivot(pivot);
+      from.erase(from.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (at + 1 < from.size()) {
+      // Two neighbours' ranks swapped by hand.
+      const std::int64_t next = from[at + 1];
+      const double mine = cards.pivot(pivot)->sort_card;
+      const double theirs = cards.pivot(next)->sort_card;
+      c->run("UPDATE card_pivots SET sort_card = ? WHERE id = ?", theirs, pivot);
+      c->run("UPDATE card_pivots SET sort_card = ? WHERE id = ?", mine, next);
+      if (mine != theirs) std::swap(from[at], from[at + 1]);
+    }
+    for (const auto& [column, list] : lists) {
+      std::vector<std::int64_t> stored;
+      for (const auto& p : cards.column(column, 0, 100000)) stored.push_back(p.id);
+      ASSERT_EQ(stored, list) << what << ", column " << column;
+    }
+    ASSERT_EQ(column_of(pivot) != 0 || kind == 8, true);
+  }
 }
 
 TEST_F(WorkStoreTest, AMoveInALargeColumnWritesOneRow) {
@@ -209,9 +324,7 @@ TEST_F(WorkStoreTest, AMoveInALargeColumnWritesOneRow) {
   const auto p = add_cards(*c, 5000);
   CardRepository cards(*c);
   for (const std::int64_t index : {0, 2500, 4999}) {
-    const int before = sqlite3_total_changes(c->handle());
-    cards.move(p[1234], pipeline_id, index);
-    EXPECT_EQ(sqlite3_total_changes(c->handle()) - before, 1) << index;
+    EXPECT_EQ(placements_written(*c, [&] { cards.move(p[1234], pipeline_id, index); }), 1) << index;
     EXPECT_EQ(column_order(*c).at(index), p[1234]);
   }
 }

@@ -64,7 +64,10 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
   store::CardMove move;
   {
     store::Transaction tx(*db);
-    move = store::move_placement(*db, *pivot, target->id, *index);
+    // Read again in the writers' turn: another move may have taken it elsewhere since.
+    const auto current = cards.pivot(pivot->id);
+    if (!current) throw http::HttpError(404, t(board_texts::kPlacementNotFound));
+    move = store::move_placement(*db, *current, target->id, *index);
     if (move.changed && move.before.pipeline_id != move.after.pipeline_id) {
       const auto source = pipelines.by_id(move.before.pipeline_id);
       append_history(*db, events,
