@@ -68,6 +68,8 @@ class ApplicationFixture : public ::testing::Test {
     if (!token.empty()) r.headers.emplace_back("authorization", "Bearer " + token);
     for (auto& h : headers) r.headers.push_back(std::move(h));
     http::Response raw = app->handle(r);
+    // A body shared with the kept board replies is read like any other.
+    if (raw.shared_body) raw.body = *std::exchange(raw.shared_body, nullptr);
     json parsed = raw.body.empty() ? json() : json::parse(raw.body, nullptr, false);
     return {raw.status, parsed, raw};
   }

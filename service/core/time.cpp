@@ -1,19 +1,18 @@
 #include "core/time.hpp"
 
 #include <chrono>
+#include <cstring>
 #include <ctime>
 
 namespace vorn::clock {
 namespace {
 
 // The library's way, for years outside 1000-9999 (which it writes with another number of digits).
-void append_by_strftime(std::string& out, std::int64_t seconds) {
+std::size_t write_by_strftime(char* out, std::int64_t seconds) {
   const std::time_t t = static_cast<std::time_t>(seconds);
   std::tm utc{};
   gmtime_r(&t, &utc);
-  char text[48];
-  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
-  out.append(text, n);
+  return std::strftime(out, kIso8601Room, "%Y-%m-%dT%H:%M:%S.000000Z", &utc);
 }
 
 void two_digits(char* at, unsigned value) {
@@ -36,6 +35,11 @@ std::string iso8601(std::int64_t seconds) {
 }
 
 void append_iso8601(std::string& out, std::int64_t seconds) {
+  char text[kIso8601Room];
+  out.append(text, write_iso8601(text, seconds));
+}
+
+std::size_t write_iso8601(char* out, std::int64_t seconds) {
   // Civil date from the day number (proleptic Gregorian), as gmtime computes it, without its
   // time-zone lookup and locking.
   constexpr std::int64_t kDay = 86'400;
@@ -54,16 +58,17 @@ void append_iso8601(std::string& out, std::int64_t seconds) {
   const auto day = static_cast<unsigned>(doy - (153 * mp + 2) / 5 + 1);
   const auto month = static_cast<unsigned>(mp < 10 ? mp + 3 : mp - 9);
   const std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-  if (year < 1000 || year > 9999) return append_by_strftime(out, seconds);
-  char text[] = "0000-00-00T00:00:00.000000Z";
-  two_digits(text, static_cast<unsigned>(year / 100));
-  two_digits(text + 2, static_cast<unsigned>(year % 100));
-  two_digits(text + 5, month);
-  two_digits(text + 8, day);
-  two_digits(text + 11, static_cast<unsigned>(time / 3600));
-  two_digits(text + 14, static_cast<unsigned>(time / 60 % 60));
-  two_digits(text + 17, static_cast<unsigned>(time % 60));
-  out.append(text, sizeof text - 1);
+  if (year < 1000 || year > 9999) return write_by_strftime(out, seconds);
+  static constexpr char kForm[] = "0000-00-00T00:00:00.000000Z";
+  std::memcpy(out, kForm, sizeof kForm - 1);
+  two_digits(out, static_cast<unsigned>(year / 100));
+  two_digits(out + 2, static_cast<unsigned>(year % 100));
+  two_digits(out + 5, month);
+  two_digits(out + 8, day);
+  two_digits(out + 11, static_cast<unsigned>(time / 3600));
+  two_digits(out + 14, static_cast<unsigned>(time / 60 % 60));
+  two_digits(out + 17, static_cast<unsigned>(time % 60));
+  return sizeof kForm - 1;
 }
 
 }  // namespace vorn::clock

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ struct Response {
   int status = 200;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
+  // Instead of `body`: a body kept for other requests too (board replies), sent without a copy.
+  std::shared_ptr<const std::string> shared_body;
+
+  std::string_view text() const { return shared_body ? std::string_view(*shared_body) : body; }
 
   void set_header(std::string name, std::string value);
   std::string_view header(std::string_view name) const;  // case-insensitive

@@ -175,24 +175,44 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void write(http::Response&& response, bool keep_alive, bool head, unsigned version,
              bool linger = false) {
+    // For HEAD the Content-Length of the would-be body goes out with no body.
+    if (auto shared = std::move(response.shared_body)) {
+      // A kept reply goes out from the kept text itself, held until it is written.
+      auto out = std::make_shared<bhttp::response<bhttp::span_body<const char>>>();
+      start_message(*out, response, keep_alive, version);
+      if (!head) out->body() = {shared->data(), shared->size()};
+      out->content_length(shared->size());
+      return send(std::move(out), keep_alive, linger, std::move(shared));
+    }
     auto out = std::make_shared<bhttp::response<bhttp::string_body>>();
-    out->version(version == 10 ? 10 : 11);
-    out->result(static_cast<unsigned>(response.status));
-    out->set(bhttp::field::server, "vorn-service");
-    for (auto& [name, value] : response.headers) out->set(name, value);
-    out->keep_alive(keep_alive);
+    start_message(*out, response, keep_alive, version);
     const std::size_t size = response.body.size();
     if (!head) out->body() = std::move(response.body);
     out->content_length(size);
-    if (head) out->body().clear();
-    // For HEAD the Content-Length of the would-be body goes out with no body.
-    auto finish = [self = shared_from_this(), out, keep_alive, linger](beast::error_code ec,
-                                                                       std::size_t) {
-      if (ec) return self->close();
-      if (!keep_alive) return linger ? self->linger() : self->close();
-      self->read_header();
-    };
-    bhttp::async_write(stream_, *out, std::move(finish));
+    send(std::move(out), keep_alive, linger, nullptr);
+  }
+
+  template <typename Message>
+  static void start_message(Message& out, http::Response& response, bool keep_alive,
+                            unsigned version) {
+    out.version(version == 10 ? 10 : 11);
+    out.result(static_cast<unsigned>(response.status));
+    out.set(bhttp::field::server, "vorn-service");
+    for (auto& [name, value] : response.headers) out.set(name, value);
+    out.keep_alive(keep_alive);
+  }
+
+  template <typename Message>
+  void send(std::shared_ptr<Message> out, bool keep_alive, bool linger,
+            std::shared_ptr<const std::string> body) {
+    Message& message = *out;
+    bhttp::async_write(stream_, message,
+                       [self = shared_from_this(), out = std::move(out), body = std::move(body),
+                        keep_alive, linger](beast::error_code ec, std::size_t) {
+                         if (ec) return self->close();
+                         if (!keep_alive) return linger ? self->linger() : self->close();
+                         self->read_header();
+                       });
   }
 
   // A refusal before (or while) the body is read, with what is known of the head.

@@ -34,7 +34,7 @@ http::Response kept_or_made(ServiceContext& ctx, store::Connection& db, const st
   const std::string key = BoardReplies::key(ctx.database.file().string(), user, request);
   if (auto body = board_replies().find(key, generation)) {
     http::Response reply;
-    reply.body = std::move(*body);
+    reply.shared_body = std::move(body);
     reply.headers.emplace_back("Content-Type", "application/json");
     return reply;
   }
@@ -42,7 +42,11 @@ http::Response kept_or_made(ServiceContext& ctx, store::Connection& db, const st
     store::ReadTransaction consistent(db);
     return make();
   }();
-  if (reply.status == 200) board_replies().keep(key, generation, reply.body);
+  if (reply.status == 200) {
+    reply.shared_body = std::make_shared<const std::string>(std::move(reply.body));
+    reply.body.clear();
+    board_replies().keep(key, generation, reply.shared_body);
+  }
   return reply;
 }
 
@@ -67,16 +71,21 @@ http::Response snapshot_of(store::Connection& db, const store::User& user,
   for (const auto& column : columns)
     firsts.push_back(pages.by_number(column, paging.page, paging.per_page));
   std::vector<const ColumnPage*> list;
-  for (const auto& page : firsts) list.push_back(&page);
-  auto replies = pages.reply_texts(list);
+  std::size_t items = 0;
+  for (const auto& page : firsts) {
+    list.push_back(&page);
+    items += page.items.size();
+  }
+  const ColumnPages::Faces faces = pages.faces_of(list);
   http::Response reply;
-  std::size_t size = 64;
-  for (const auto& text : replies) size += text.size() + 512;
-  reply.body.reserve(size);
+  reply.body.reserve(1024 * (items + columns.size()));
   reply.body = "{\"pipelines\":[";
   for (std::size_t i = 0; i < columns.size(); ++i) {
     if (i) reply.body += ',';
-    face_text::column_item(reply.body, columns[i], firsts[i].total, replies[i]);
+    // Each page is written in its place in the reply, not made apart and copied in.
+    face_text::column_item(reply.body, columns[i], firsts[i].total, [&](std::string& out) {
+      ColumnPages::write_reply(out, firsts[i], faces);
+    });
   }
   reply.body += "]}";
   reply.headers.emplace_back("Content-Type", "application/json");
@@ -119,8 +128,10 @@ http::Response column_page_of(store::Connection& db, const store::User& user,
     page = pages.by_number(*column, number, paging.per_page);
   }
   http::Response reply;
-  reply.body =
-      "{\"card_pivot\":" + std::move(pages.reply_texts({&page}).front()) + ",\"next_cursor\":";
+  reply.body.reserve(1024 * (page.items.size() + 1));
+  reply.body = "{\"card_pivot\":";
+  ColumnPages::write_reply(reply.body, page, pages.faces_of({&page}));
+  reply.body += ",\"next_cursor\":";
   if (page.more && !page.items.empty())
     face_text::string(reply.body, store::encode_cursor(page.items.back().position));
   else

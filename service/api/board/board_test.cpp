@@ -782,18 +782,23 @@ TEST_F(BoardTest, EveryRequestChecksItsRight) {
 
 TEST(BoardReplies, AReplyIsKeptOnlyForTheGenerationItWasMadeAt) {
   api::BoardReplies replies;
-  replies.keep("a", 7, "{\"x\":1}");
-  EXPECT_EQ(replies.find("a", 7), "{\"x\":1}");
-  EXPECT_EQ(replies.find("a", 8), std::nullopt);  // something was written since
-  EXPECT_EQ(replies.find("b", 7), std::nullopt);
-  replies.keep("a", 8, "{\"x\":2}");
-  EXPECT_EQ(replies.find("a", 8), "{\"x\":2}");
+  auto body = [](std::string text) { return std::make_shared<const std::string>(std::move(text)); };
+  auto found = [&](const std::string& key, std::uint64_t generation) {
+    const auto kept = replies.find(key, generation);
+    return kept ? std::optional(*kept) : std::nullopt;
+  };
+  replies.keep("a", 7, body("{\"x\":1}"));
+  EXPECT_EQ(found("a", 7), "{\"x\":1}");
+  EXPECT_EQ(found("a", 8), std::nullopt);  // something was written since
+  EXPECT_EQ(found("b", 7), std::nullopt);
+  replies.keep("a", 8, body("{\"x\":2}"));
+  EXPECT_EQ(found("a", 8), "{\"x\":2}");
   // A reply too large to keep is made every time.
-  replies.keep("big", 8, std::string(8 << 20, ' '));
-  EXPECT_EQ(replies.find("big", 8), std::nullopt);
+  replies.keep("big", 8, body(std::string(8 << 20, ' ')));
+  EXPECT_EQ(found("big", 8), std::nullopt);
   // Many current replies: the table starts over rather than grow without end.
-  for (int i = 0; i < 600; ++i) replies.keep("k" + std::to_string(i), 8, "{}");
-  EXPECT_EQ(replies.find("k599", 8), "{}");
+  for (int i = 0; i < 600; ++i) replies.keep("k" + std::to_string(i), 8, body("{}"));
+  EXPECT_EQ(found("k599", 8), "{}");
 }
 
 }  // namespace

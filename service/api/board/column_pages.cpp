@@ -71,43 +71,51 @@ ColumnPage ColumnPages::after(const store::Pipeline& column, const store::CardCu
   return result;
 }
 
-std::vector<std::string> ColumnPages::reply_texts(const std::vector<const ColumnPage*>& pages) {
+ColumnPages::Faces ColumnPages::faces_of(const std::vector<const ColumnPage*>& pages) {
   std::vector<std::int64_t> card_ids;
   for (const auto* page : pages) {
     for (const auto& item : page->items) card_ids.push_back(item.card.id);
   }
-  auto faces = store::card_faces(db_, card_ids);
-  related_.mask(faces);
-  const std::vector<store::Input> inputs = face_inputs(db_, access_.environment.id);
+  Faces faces{store::card_faces(db_, card_ids), face_inputs(db_, access_.environment.id)};
+  related_.mask(faces.details);
+  return faces;
+}
+
+void ColumnPages::write_reply(std::string& text, const ColumnPage& page, const Faces& faces) {
+  // Keys in sorted order, as the other replies' records are written.
+  text += "{\"current_page\":";
+  face_text::number(text, page.current_page);
+  text += ",\"data\":[";
+  bool first = true;
+  for (const auto& item : page.items) {
+    const auto face = faces.details.find(item.card.id);
+    if (face == faces.details.end()) continue;
+    if (!first) text += ',';
+    first = false;
+    face_text::placement_item(text, item.pivot, item.card, face->second, faces.inputs);
+  }
+  text += "],\"last_page\":";
+  face_text::number(text,
+                    std::max<std::int64_t>(1, (page.total + page.per_page - 1) / page.per_page));
+  text += ",\"next_cursor\":";
+  if (page.more && !page.items.empty())
+    face_text::string(text, store::encode_cursor(page.items.back().position));
+  else
+    text += "null";
+  text += ",\"per_page\":";
+  face_text::number(text, page.per_page);
+  text += ",\"total\":";
+  face_text::number(text, page.total);
+  text += '}';
+}
+
+std::vector<std::string> ColumnPages::reply_texts(const std::vector<const ColumnPage*>& pages) {
+  const Faces faces = faces_of(pages);
   std::vector<std::string> replies;
   for (const auto* page : pages) {
-    // Keys in sorted order, as the other replies' records are written.
     std::string text;
     text.reserve(256 + 1024 * page->items.size());
-    text = "{\"current_page\":";
-    face_text::number(text, page->current_page);
-    text += ",\"data\":[";
-    bool first = true;
-    for (const auto& item : page->items) {
-      const auto face = faces.find(item.card.id);
-      if (face == faces.end()) continue;
-      if (!first) text += ',';
-      first = false;
-      face_text::placement_item(text, item.pivot, item.card, face->second, inputs);
-    }
-    text += "],\"last_page\":";
-    face_text::number(
-        text, std::max<std::int64_t>(1, (page->total + page->per_page - 1) / page->per_page));
-    text += ",\"next_cursor\":";
-    if (page->more && !page->items.empty())
-      face_text::string(text, store::encode_cursor(page->items.back().position));
-    else
-      text += "null";
-    text += ",\"per_page\":";
-    face_text::number(text, page->per_page);
-    text += ",\"total\":";
-    face_text::number(text, page->total);
-    text += '}';
+    write_reply(text, *page, faces);
     replies.push_back(std::move(text));
   }
   return replies;

@@ -2,7 +2,9 @@
 // Pages of a board's columns under one view (filters, search, sort), and their reply shape:
 // `data` (placements with their card faces), `total`, `current_page`, `last_page`, `per_page`,
 // `next_cursor` (where the next page starts; null on the last one).
+#include <map>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "api/cards/related_cards.hpp"
@@ -31,8 +33,15 @@ class ColumnPages {
   ColumnPage by_number(const store::Pipeline& column, std::int64_t page, std::int64_t per_page);
   ColumnPage after(const store::Pipeline& column, const store::CardCursor& cursor,
                    std::int64_t per_page);
-  // The pages in the reply shape, in order, as JSON text; the card faces of all of them are read
-  // together.
+  // What the faces of the pages' cards show besides the cards, read for all of them together.
+  struct Faces {
+    std::map<std::int64_t, store::CardDetails> details;
+    std::vector<store::Input> inputs;
+  };
+  Faces faces_of(const std::vector<const ColumnPage*>& pages);
+  // One page in the reply shape, appended to `out` as JSON text.
+  static void write_reply(std::string& out, const ColumnPage& page, const Faces& faces);
+  // The pages in the reply shape, in order, as JSON text.
   std::vector<std::string> reply_texts(const std::vector<const ColumnPage*>& pages);
   std::vector<nlohmann::json> replies(const std::vector<const ColumnPage*>& pages);
 

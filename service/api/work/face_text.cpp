@@ -3,42 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "api/work/work_json.hpp"
 #include "core/time.hpp"
 
 namespace vorn::api::face_text {
 
-using namespace std::string_view_literals;
-
 namespace {
 
 using nlohmann::json;
-
-void dump(std::string& out, const json& value) {
-  out += value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-void optional_string(std::string& out, const std::optional<std::string>& text) {
-  if (text)
-    string(out, *text);
-  else
-    out += "null";
-}
-
-void optional_number(std::string& out, const std::optional<std::int64_t>& n) {
-  if (n)
-    number(out, *n);
-  else
-    out += "null";
-}
-
-// A stored time as the records write it; the text needs no escape.
-void timestamp(std::string& out, std::int64_t seconds) {
-  out += '"';
-  clock::append_iso8601(out, seconds);
-  out += '"';
-}
 
 // Strictly well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF): the
 // text the library copies through unchanged.
@@ -74,215 +48,276 @@ bool well_formed_utf8(std::string_view text) {
   return true;
 }
 
-template <typename T, typename ToJson>
-void list(std::string& out, const std::vector<T>& items, ToJson to_json) {
-  out += '[';
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i) out += ',';
-    dump(out, to_json(items[i]));
+// Writes into room kept at the end of a string: each piece is a bounds check and a copy rather
+// than a call into the string's append (a board reply is thousands of small pieces). The string
+// is cut back to what was written when the writer goes.
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out), used_(out.size()) { out_.resize(used_ + kRoom); }
+  ~Writer() { out_.resize(used_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
+  // A literal: its length is known here, so the copy is a few moves, not a call.
+  template <std::size_t N>
+  void put(const char (&text)[N]) {
+    room(N - 1);
+    std::memcpy(at(), text, N - 1);
+    used_ += N - 1;
   }
-  out += ']';
-}
+  void bytes(const char* data, std::size_t n) {
+    room(n);
+    std::memcpy(at(), data, n);
+    used_ += n;
+  }
+  void bytes(std::string_view text) { bytes(text.data(), text.size()); }
+  void dump(const json& value) {
+    bytes(value.dump(-1, ' ', false, json::error_handler_t::replace));
+  }
+
+  void number(std::int64_t value) {
+    room(24);
+    used_ = static_cast<std::size_t>(std::to_chars(at(), at() + 24, value).ptr - out_.data());
+  }
+  void optional_number(const std::optional<std::int64_t>& n) {
+    if (n)
+      number(*n);
+    else
+      put("null");
+  }
+  void real(double value) {
+    // The library's own number writer, without a json value and a string made for each number.
+    if (!std::isfinite(value)) return put("null");
+    room(64);
+    used_ =
+        static_cast<std::size_t>(nlohmann::detail::to_chars(at(), at() + 64, value) - out_.data());
+  }
+  // A stored time as the records write it; the text needs no escape.
+  void timestamp(std::int64_t seconds) {
+    room(clock::kIso8601Room + 2);
+    *at() = '"';
+    ++used_;
+    used_ += clock::write_iso8601(at(), seconds);
+    *at() = '"';
+    ++used_;
+  }
+
+  void string(std::string_view text) {
+    // Text that is not well-formed UTF-8 goes through the library, which mends it its own way.
+    if (!well_formed_utf8(text)) return dump(json(text));
+    room(text.size() * 6 + 2);
+    char* p = at();
+    *p++ = '"';
+    for (const char c : text) {
+      const auto u = static_cast<unsigned char>(c);
+      if (u >= 0x20 && c != '"' && c != '\\') {
+        *p++ = c;
+        continue;
+      }
+      *p++ = '\\';
+      switch (c) {
+        case '"':
+        case '\\':
+          *p++ = c;
+          break;
+        case '\b':
+          *p++ = 'b';
+          break;
+        case '\f':
+          *p++ = 'f';
+          break;
+        case '\n':
+          *p++ = 'n';
+          break;
+        case '\r':
+          *p++ = 'r';
+          break;
+        case '\t':
+          *p++ = 't';
+          break;
+        default: {
+          static constexpr char kHex[] = "0123456789abcdef";
+          *p++ = 'u';
+          *p++ = '0';
+          *p++ = '0';
+          *p++ = kHex[u >> 4];
+          *p++ = kHex[u & 0xf];
+        }
+      }
+    }
+    *p++ = '"';
+    used_ = static_cast<std::size_t>(p - out_.data());
+  }
+  void optional_string(const std::optional<std::string>& text) {
+    if (text)
+      string(*text);
+    else
+      put("null");
+  }
+
+  template <typename T, typename ToJson>
+  void list(const std::vector<T>& items, ToJson to_json) {
+    put("[");
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      if (i) put(",");
+      dump(to_json(items[i]));
+    }
+    put("]");
+  }
+
+ private:
+  static constexpr std::size_t kRoom = 1024;
+  char* at() { return out_.data() + used_; }
+  void room(std::size_t n) {
+    if (out_.size() - used_ < n) out_.resize(used_ + n + kRoom);
+  }
+  std::string& out_;
+  std::size_t used_;
+};
 
 }  // namespace
 
-void string(std::string& out, std::string_view text) {
-  // Text that is not well-formed UTF-8 goes through the library, which mends it its own way.
-  if (!well_formed_utf8(text)) {
-    dump(out, json(text));
-    return;
-  }
-  out += '"';
-  const char* run = text.data();
-  const char* const end = text.data() + text.size();
-  for (const char* p = run; p != end; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(run, p);
-    run = p + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default: {
-        static constexpr char kHex[] = "0123456789abcdef";
-        const char escape[] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
-        out.append(escape, sizeof escape);
-      }
-    }
-  }
-  out.append(run, end);
-  out += '"';
-}
+void string(std::string& out, std::string_view text) { Writer(out).string(text); }
 
-void number(std::string& out, std::int64_t value) {
-  char buffer[24];
-  const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, end);
-}
+void number(std::string& out, std::int64_t value) { Writer(out).number(value); }
 
-void real(std::string& out, double value) {
-  // The library's own number writer, without a json value and a string made for each number.
-  if (!std::isfinite(value)) {
-    out += "null";
-    return;
-  }
-  char buffer[64];
-  const char* end = nlohmann::detail::to_chars(buffer, buffer + sizeof buffer, value);
-  out.append(buffer, static_cast<std::size_t>(end - buffer));
-}
+void real(std::string& out, double value) { Writer(out).real(value); }
 
-void value(std::string& out, const json& v) { dump(out, v); }
+void value(std::string& out, const json& v) { Writer(out).dump(v); }
 
 void placement_item(std::string& out, const store::CardPivot& p, const store::Card& c,
                     const store::CardDetails& d, const std::vector<store::Input>& inputs) {
+  Writer w(out);
   // Keys in the order a std::map of them sorts ('_' before the letters).
-  out += "{\"card\":{\"checklist\":"sv;
-  number(out, c.checklist ? 1 : 0);
-  out += ",\"checklist_subtasks_count\":"sv;
-  number(out, d.checklist_pending);
-  out += ",\"checklist_summary\":{\"done\":"sv;
-  number(out, d.checklist_total - d.checklist_pending);
-  out += ",\"total\":"sv;
-  number(out, d.checklist_total);
-  out += "},\"comments_count\":"sv;
-  number(out, d.comments_count);
-  out += ",\"created_at\":"sv;
-  timestamp(out, c.created_at);
-  out += ",\"date\":"sv;
-  optional_string(out, c.date);
-  out += ",\"date_conclusion\":"sv;
-  optional_string(out, c.date_conclusion);
-  out += ",\"description\":"sv;
-  optional_string(out, c.description);
-  out += ",\"due_date\":"sv;
-  optional_string(out, c.due_date);
-  out += ",\"enterprise_id\":"sv;
-  number(out, c.enterprise_id);
-  out += ",\"id\":"sv;
-  number(out, c.id);
-  out += ",\"inputs\":["sv;
+  w.put("{\"card\":{\"checklist\":");
+  w.number(c.checklist ? 1 : 0);
+  w.put(",\"checklist_subtasks_count\":");
+  w.number(d.checklist_pending);
+  w.put(",\"checklist_summary\":{\"done\":");
+  w.number(d.checklist_total - d.checklist_pending);
+  w.put(",\"total\":");
+  w.number(d.checklist_total);
+  w.put("},\"comments_count\":");
+  w.number(d.comments_count);
+  w.put(",\"created_at\":");
+  w.timestamp(c.created_at);
+  w.put(",\"date\":");
+  w.optional_string(c.date);
+  w.put(",\"date_conclusion\":");
+  w.optional_string(c.date_conclusion);
+  w.put(",\"description\":");
+  w.optional_string(c.description);
+  w.put(",\"due_date\":");
+  w.optional_string(c.due_date);
+  w.put(",\"enterprise_id\":");
+  w.number(c.enterprise_id);
+  w.put(",\"id\":");
+  w.number(c.id);
+  w.put(",\"inputs\":[");
   bool first = true;
   for (const auto& v : d.inputs) {
     const auto input = std::find_if(inputs.begin(), inputs.end(),
                                     [&](const store::Input& i) { return i.id == v.input_card_id; });
     if (input == inputs.end()) continue;
-    if (!first) out += ',';
+    if (!first) w.put(",");
     first = false;
-    dump(out, input_value_json(*input, v));
+    w.dump(input_value_json(*input, v));
   }
-  out += "],\"label_cards_active\":"sv;
-  list(out, d.labels, label_association_json);
-  out += ",\"notes_count\":"sv;
-  number(out, d.notes_count);
-  out += ",\"parent\":"sv;
+  w.put("],\"label_cards_active\":");
+  w.list(d.labels, label_association_json);
+  w.put(",\"notes_count\":");
+  w.number(d.notes_count);
+  w.put(",\"parent\":");
   if (c.parent_card_id) {
-    out += "{\"id\":";
-    number(out, *c.parent_card_id);
-    out += ",\"uuid\":";
-    string(out, c.parent_uuid.value_or(""));
-    out += "}"sv;
+    w.put("{\"id\":");
+    w.number(*c.parent_card_id);
+    w.put(",\"uuid\":");
+    w.string(c.parent_uuid.value_or(""));
+    w.put("}");
   } else {
-    out += "null";
+    w.put("null");
   }
-  out += ",\"parent_card_id\":"sv;
-  optional_number(out, c.parent_card_id);
-  out += ",\"pipeline_id\":"sv;
-  optional_number(out, c.pipeline_id);
-  out += ",\"priority\":"sv;
-  optional_string(out, c.priority);
-  out += ",\"private\":"sv;
-  number(out, c.is_private ? 1 : 0);
-  out += ",\"progress\":"sv;
-  optional_string(out, c.progress);
-  out += ",\"responsable\":"sv;
-  list(out, d.responsables, responsible_json);
-  out += ",\"sort\":"sv;
-  real(out, c.sort);
-  out += ",\"status_changed_at\":"sv;
-  timestamp(out, c.status_changed_at);
-  out += ",\"subtasks_count\":"sv;
-  number(out, d.subtasks_pending);
-  out += ",\"title\":"sv;
-  string(out, c.title);
-  out += ",\"updated_at\":"sv;
-  timestamp(out, c.updated_at);
-  out += ",\"user_id\":"sv;
-  optional_number(out, c.user_id);
-  out += ",\"uuid\":"sv;
-  string(out, c.uuid);
-  out += "},\"card_id\":"sv;
-  number(out, p.card_id);
-  out += ",\"card_pivot_id\":"sv;
-  number(out, p.id);
-  out += ",\"default_environment\":"sv;
-  number(out, p.default_environment);
-  out += ",\"environment_id\":"sv;
-  number(out, p.environment_id);
-  out += ",\"id\":"sv;
-  number(out, p.id);
-  out += ",\"pipeline_id\":"sv;
-  number(out, p.pipeline_id);
-  out += ",\"sort_card\":"sv;
-  real(out, p.sort_card);
-  out += "}"sv;
+  w.put(",\"parent_card_id\":");
+  w.optional_number(c.parent_card_id);
+  w.put(",\"pipeline_id\":");
+  w.optional_number(c.pipeline_id);
+  w.put(",\"priority\":");
+  w.optional_string(c.priority);
+  w.put(",\"private\":");
+  w.number(c.is_private ? 1 : 0);
+  w.put(",\"progress\":");
+  w.optional_string(c.progress);
+  w.put(",\"responsable\":");
+  w.list(d.responsables, responsible_json);
+  w.put(",\"sort\":");
+  w.real(c.sort);
+  w.put(",\"status_changed_at\":");
+  w.timestamp(c.status_changed_at);
+  w.put(",\"subtasks_count\":");
+  w.number(d.subtasks_pending);
+  w.put(",\"title\":");
+  w.string(c.title);
+  w.put(",\"updated_at\":");
+  w.timestamp(c.updated_at);
+  w.put(",\"user_id\":");
+  w.optional_number(c.user_id);
+  w.put(",\"uuid\":");
+  w.string(c.uuid);
+  w.put("},\"card_id\":");
+  w.number(p.card_id);
+  w.put(",\"card_pivot_id\":");
+  w.number(p.id);
+  w.put(",\"default_environment\":");
+  w.number(p.default_environment);
+  w.put(",\"environment_id\":");
+  w.number(p.environment_id);
+  w.put(",\"id\":");
+  w.number(p.id);
+  w.put(",\"pipeline_id\":");
+  w.number(p.pipeline_id);
+  w.put(",\"sort_card\":");
+  w.real(p.sort_card);
+  w.put("}");
 }
 
 void column_item(std::string& out, const store::Pipeline& p, std::int64_t total,
-                 std::string_view cards) {
-  out += "{\"cards\":"sv;
-  out += cards;
-  out += ",\"color\":"sv;
-  string(out, p.color);
-  out += ",\"column_order\":"sv;
+                 const std::function<void(std::string&)>& cards) {
+  out += "{\"cards\":";
+  cards(out);
+  Writer w(out);
+  w.put(",\"color\":");
+  w.string(p.color);
+  w.put(",\"column_order\":");
   // Kept as the client sent it when it is a list, else null (as pipeline_json reads it).
   json column_order;
   if (p.column_order) {
     json parsed = json::parse(*p.column_order, nullptr, false);
     if (parsed.is_array()) column_order = std::move(parsed);
   }
-  dump(out, column_order);
-  out += ",\"created_at\":"sv;
-  timestamp(out, p.created_at);
-  out += ",\"enterprise_id\":"sv;
-  number(out, p.enterprise_id);
-  out += ",\"environment_id\":"sv;
-  number(out, p.environment_id);
-  out += ",\"hide\":"sv;
-  number(out, p.hide ? 1 : 0);
-  out += ",\"id\":"sv;
-  number(out, p.id);
-  out += ",\"name\":"sv;
-  string(out, p.name);
-  out += ",\"only_responsable_card\":"sv;
-  number(out, p.only_responsable_card ? 1 : 0);
-  out += ",\"photo\":"sv;
-  optional_string(out, p.photo);
-  out += ",\"sort\":"sv;
-  real(out, p.sort);
-  out += ",\"total_cards\":"sv;
-  number(out, total);
-  out += ",\"updated_at\":"sv;
-  timestamp(out, p.updated_at);
-  out += "}"sv;
+  w.dump(column_order);
+  w.put(",\"created_at\":");
+  w.timestamp(p.created_at);
+  w.put(",\"enterprise_id\":");
+  w.number(p.enterprise_id);
+  w.put(",\"environment_id\":");
+  w.number(p.environment_id);
+  w.put(",\"hide\":");
+  w.number(p.hide ? 1 : 0);
+  w.put(",\"id\":");
+  w.number(p.id);
+  w.put(",\"name\":");
+  w.string(p.name);
+  w.put(",\"only_responsable_card\":");
+  w.number(p.only_responsable_card ? 1 : 0);
+  w.put(",\"photo\":");
+  w.optional_string(p.photo);
+  w.put(",\"sort\":");
+  w.real(p.sort);
+  w.put(",\"total_cards\":");
+  w.number(total);
+  w.put(",\"updated_at\":");
+  w.timestamp(p.updated_at);
+  w.put("}");
 }
 
 void object_with(std::string& out, const json& base,
@@ -309,7 +344,7 @@ void object_with(std::string& out, const json& base,
     flush_before(&k);
     if (next != extra.end() && next->first == k) continue;  // replaced by the extra member
     member(k);
-    dump(out, v);
+    value(out, v);
   }
   flush_before(nullptr);
   out += '}';

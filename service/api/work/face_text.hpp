@@ -2,6 +2,7 @@
 // Card faces written straight into reply text, byte for byte as nlohmann::json's dump writes the
 // records of work_json (keys in sorted order, the same escapes and numbers). A board reply holds
 // hundreds of faces; building each as a tree of json values first cost most of a snapshot's time.
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -23,9 +24,9 @@ void placement_item(std::string& out, const store::CardPivot& pivot, const store
                     const store::CardDetails& face, const std::vector<store::Input>& inputs);
 
 // A column of a board snapshot: pipeline_json(pipeline) with `total_cards` = total and `cards` =
-// the column's first page, already JSON text.
+// the column's first page, which `cards` appends as JSON text.
 void column_item(std::string& out, const store::Pipeline& pipeline, std::int64_t total,
-                 std::string_view cards);
+                 const std::function<void(std::string&)>& cards);
 
 // The object `base` with members whose values are already JSON text added: the merged object as
 // dump writes it. A key of `extra` replaces the same key of `base`.

@@ -165,7 +165,7 @@ TEST(FaceText, ColumnItemsMatchTheColumnRecordWithItsPage) {
     merged["total_cards"] = 42;
     merged["cards"] = json::parse(page);
     std::string out;
-    face_text::column_item(out, column, 42, page);
+    face_text::column_item(out, column, 42, [&](std::string& text) { text += page; });
     EXPECT_EQ(out, dumped(merged)) << column.name;
   }
 }
