@@ -111,7 +111,11 @@ echo
 echo "PUT /card/order into the middle of a 5,000-card column, saturation ($MOVES moves; node, closed loop)"
 "${ON_LOAD[@]}" node bench/board/card_order.mjs "$BASE" "$TOKEN" "$ENVIRONMENT" "$MOVES"
 node bench/board/move_bodies.mjs "$BASE" "$TOKEN" "$ENVIRONMENT" 4000 >"$DATA/moves"
+MOVE=(--method PUT -H "Content-Type: application/json" --bodies "$DATA/moves")
+printf '%-52s ' "10 connections at once (vorn-loadgen, ${STEP_SECONDS}s)"
+"${ON_LOAD[@]}" "$LOADGEN" --url "$BASE/api/card/order" -H "Authorization: Bearer $TOKEN" -c 10 \
+  --duration "$STEP_SECONDS" --warmup 0.5 "${MOVE[@]}"
 echo
 echo "PUT /card/order, offered load (vorn-loadgen, open loop, 50 connections, ${STEP_SECONDS}s per rate;" \
   "cards of another column moved to within 1,000 of the middle)"
-offer "moves" /api/card/order --method PUT -H "Content-Type: application/json" --bodies "$DATA/moves"
+offer "moves" /api/card/order "${MOVE[@]}"

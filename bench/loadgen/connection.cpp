@@ -15,12 +15,33 @@ using tcp = asio::ip::tcp;
 
 constexpr auto kRetryPause = std::chrono::milliseconds(100);
 constexpr std::uint64_t kBodyLimit = std::uint64_t{1} << 30;
+constexpr std::size_t kReadRoom = std::size_t{1} << 16;
+
+// An answer's body is read to its end and dropped: only its arrival and status are timed, and
+// keeping large bodies would make the load generator the slower side.
+struct DroppedBody {
+  struct value_type {};
+  struct reader {
+    template <bool isRequest, class Fields>
+    reader(http::header<isRequest, Fields>&, value_type&) {}
+    void init(const boost::optional<std::uint64_t>&, beast::error_code& ec) { ec = {}; }
+    template <class ConstBufferSequence>
+    std::size_t put(const ConstBufferSequence& buffers, beast::error_code& ec) {
+      ec = {};
+      return asio::buffer_size(buffers);
+    }
+    void finish(beast::error_code& ec) { ec = {}; }
+  };
+};
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
   Connection(asio::io_context& io, RunPlan& plan, int index, Tally& tally)
       : io_(io), socket_(io), timer_(io), plan_(plan), tally_(tally) {
     if (plan.rate) schedule_.emplace(*plan.rate, plan.options.connections, index, plan.start);
+    // Room for the 64 KiB a read asks for at most: a large answer comes in a few reads, not in
+    // dozens of small ones.
+    buffer_.reserve(kReadRoom);
   }
 
   void connect() {
@@ -143,7 +164,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Clock::time_point due_;
   beast::flat_buffer buffer_;
   http::request<http::string_body> request_;
-  std::optional<http::response_parser<http::string_body>> parser_;
+  std::optional<http::response_parser<DroppedBody>> parser_;
 };
 
 }  // namespace

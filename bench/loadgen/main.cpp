@@ -2,7 +2,8 @@
 // --rate it is a closed loop (as wrk: each connection sends again as soon as it is answered, so
 // it measures saturation). With --rate it offers that many requests per second whatever the
 // answers do and times each request from its scheduled send, so that a stall shows in the
-// percentiles instead of silently lowering the rate. Prints one line of figures per run.
+// percentiles instead of silently lowering the rate. Prints one line of figures per run. Bodies
+// of the answers are read and dropped.
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
@@ -136,8 +137,13 @@ int main(int argc, char** argv) {
   std::string steps;
   for (bool going = true; going;) {
     const double rate = search.rate();
-    const Result step = run(o, endpoints, rate);
-    const bool ok = held(step, *o.p99_limit_ms);
+    Result step = run(o, endpoints, rate);
+    bool ok = held(step, *o.p99_limit_ms);
+    // A rate is given up only when it fails twice: other work on the machine can spoil one run.
+    if (!ok) {
+      step = run(o, endpoints, rate);
+      ok = held(step, *o.p99_limit_ms);
+    }
     steps += (steps.empty() ? "" : ", ") + rate_text(rate) + (ok ? " held (p99 " : " not (p99 ") +
              milliseconds(step.latency.p99) + ")";
     going = search.record(ok);

@@ -15,8 +15,6 @@ struct Response {
   // Instead of `body`: a body kept for other requests too (board replies), sent without a copy.
   std::shared_ptr<const std::string> shared_body;
 
-  std::string_view text() const { return shared_body ? std::string_view(*shared_body) : body; }
-
   void set_header(std::string name, std::string value);
   std::string_view header(std::string_view name) const;  // case-insensitive
 
