@@ -11,6 +11,13 @@ import { freePort, hostBinary } from "../../e2e-support/service";
 export const APP_ID = "com.vorn.desktop";
 export const WINDOW_TITLE = "VORN";
 
+// A screenshot's wait for a rendering update is helped along this often, by a transparent outline
+// drawn for one frame.
+const SCREENSHOT_NUDGE_MS = 250;
+const REPAINT = `document.body.style.outline = "1px solid transparent";
+  requestAnimationFrame(() => { document.body.style.outline = ""; });
+  return true;`;
+
 export async function waitFor<T>(
   probe: () => T | undefined | false | Promise<T | undefined | false>,
   what: string,
@@ -243,10 +250,23 @@ export class HostDriver {
     await this.call("DELETE", `/session/${this.session}/actions`);
   }
 
-  /** The window's page as PNG bytes. */
+  /**
+   * The window's page as PNG bytes. WebKit's driver takes the picture at the page's next
+   * rendering update, which an idle page may never have (nothing animates once its scrollbars
+   * are drawn by the page): an invisible style change is made beside it until the picture comes.
+   */
   async screenshot(): Promise<Buffer> {
-    const value = await this.call("GET", `/session/${this.session}/screenshot`);
-    return Buffer.from(String(value), "base64");
+    let taken = false;
+    const picture = this.call("GET", `/session/${this.session}/screenshot`).finally(() => {
+      taken = true;
+    });
+    void (async () => {
+      while (!taken) {
+        await new Promise((resolve) => setTimeout(resolve, SCREENSHOT_NUDGE_MS));
+        if (!taken) await this.execute(REPAINT).catch(() => undefined);
+      }
+    })();
+    return Buffer.from(String(await picture), "base64");
   }
 
   navigate(url: string): Promise<Json> {
