@@ -92,6 +92,16 @@ class WorkStoreTest : public ::testing::Test {
     return ids;
   }
 
+  // The schema as it was before the migration named `name`.
+  static void migrate_before(Connection& c, std::string_view name) {
+    std::vector<Migration> earlier;
+    for (const auto& m : all_migrations()) {
+      if (m.name == name) break;
+      earlier.push_back(m);
+    }
+    migrate(c, earlier);
+  }
+
   fs::path dir;
   std::unique_ptr<Database> db;
   std::int64_t user_id = 0, enterprise_id = 0, environment_id = 0, pipeline_id = 0;
@@ -101,12 +111,7 @@ TEST_F(WorkStoreTest, MigratingADatabaseOfTheEarlierSchemaKeepsItsData) {
   {
     // A database as the service left it before the work model existed.
     Connection c(dir / "test.sqlite3");
-    std::vector<Migration> earlier;
-    for (const auto& m : all_migrations()) {
-      if (m.name == "work model") break;
-      earlier.push_back(m);
-    }
-    migrate(c, earlier);
+    migrate_before(c, "work model");
     const User ana = UserRepository(c).create({"Ana", "ana@example.com", "h", "pt-BR", "#fff", {}});
     OrganisationRepository(c).create({"Org antiga", "", "", {}, "#fff", ana.id, true});
   }
@@ -389,12 +394,7 @@ TEST_F(WorkStoreTest, ColumnSizesAreCountedOnceForADatabaseThatHadNone) {
   {
     // A board with cards, written before the sizes were kept.
     Connection c(dir / "test.sqlite3");
-    std::vector<Migration> earlier;
-    for (const auto& m : all_migrations()) {
-      if (m.name == "column sizes and a covering column index") break;
-      earlier.push_back(m);
-    }
-    migrate(c, earlier);
+    migrate_before(c, "column sizes and a covering column index");
     user_id = UserRepository(c).create({"Ana", "ana@example.com", "hash", "pt-BR", "#fff", {}}).id;
     enterprise_id = OrganisationRepository(c).create({"Org", "", "", {}, "#fff", user_id, true}).id;
     environment_id = EnvironmentRepository(c).create({enterprise_id, {}, user_id, "Board"}).id;
