@@ -9,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { repo, sleep } from "./local_service.mjs";
+import { homeEnv } from "./processes.mjs";
 
 const VIEWPORT = { width: 1440, height: 900 };
 
@@ -74,21 +75,22 @@ function dragActions(from, to, steps) {
 }
 
 /**
- * The desktop window: build/bin/vorn with its automation switch, under WebKitWebDriver, in a
- * home of its own (removed on close). Its interface talks to port 8787: start the service there.
+ * The desktop window: `binary` (build/bin/vorn unless given) with its automation switch, under
+ * WebKitWebDriver, in a home of its own (removed on close) with `env` added to its environment.
+ * Its interface talks to port 8787: start the service there. The driver's `pid` (WebKitWebDriver,
+ * the window's parent) and `home` tell the window's processes apart. `evaluate` takes a function
+ * or the source text of one.
  */
-export async function windowDriver({ email, password }) {
+export async function windowDriver(
+  { email, password },
+  { binary = join(repo, "build/bin/vorn"), env = {} } = {},
+) {
   const home = mkdtempSync(join(tmpdir(), "vorn-bench-window-"));
-  const env = {
-    ...process.env,
-    HOME: home,
-    XDG_DATA_HOME: join(home, "data"),
-    XDG_CONFIG_HOME: join(home, "config"),
-    XDG_CACHE_HOME: join(home, "cache"),
-    NO_AT_BRIDGE: "1",
-  };
   const port = 9500 + Math.floor(Math.random() * 400);
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { env, stdio: "ignore" });
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    env: homeEnv(home, { NO_AT_BRIDGE: "1", ...env }),
+    stdio: "ignore",
+  });
   process.on("exit", () => driver.kill("SIGKILL"));
   const webdriver = `http://127.0.0.1:${port}`;
   for (
@@ -115,10 +117,7 @@ export async function windowDriver({ email, password }) {
   const { sessionId } = await call("POST", "/session", {
     capabilities: {
       alwaysMatch: {
-        "webkitgtk:browserOptions": {
-          binary: join(repo, "build/bin/vorn"),
-          args: ["--automation"],
-        },
+        "webkitgtk:browserOptions": { binary, args: ["--automation"] },
       },
     },
   });
@@ -159,6 +158,8 @@ export async function windowDriver({ email, password }) {
     await sleep(100);
   }
   return {
+    pid: driver.pid,
+    home,
     open: (path) => call("POST", `${session}/url`, { url: `app://localhost${path}` }),
     evaluate,
     hover: (point) =>
@@ -171,10 +172,15 @@ export async function windowDriver({ email, password }) {
         },
       ]),
     drag: (from, to, steps) => perform(dragActions(from, to, steps)),
+    // The window goes with its session; WebKitWebDriver is waited for (5 s at most) before its
+    // home is removed.
     async close() {
       await call("DELETE", session).catch(() => undefined);
-      driver.kill("SIGTERM");
-      await sleep(300);
+      if (driver.exitCode === null && driver.signalCode === null) {
+        const exited = new Promise((done) => driver.once("exit", done));
+        driver.kill("SIGTERM");
+        await Promise.race([exited, sleep(5000)]);
+      }
       rmSync(home, { recursive: true, force: true, maxRetries: 5, retryDelay: 200 });
     },
   };

@@ -1,7 +1,9 @@
 // Shared by the benchmarks that compare whole applications: the processes of an app (its process
 // tree, plus the helpers that left it), their memory read from /proc (PSS, USS, RSS, and PSS by
-// kind of mapping), and the switches of Chromium in --app mode as they run it.
+// kind of mapping), the environment of an app run in a home of its own, and the switches of
+// Chromium in --app mode as they run it.
 import { closeSync, openSync, readFileSync, readSync, readdirSync } from "node:fs";
+import { join } from "node:path";
 
 function pids() {
   return readdirSync("/proc")
@@ -203,6 +205,21 @@ export function appMemory(pids) {
     rss: total("rss"),
     swap: total("swap"),
     alone: residentAloneKb(rows.map((row) => row.pid)),
+  };
+}
+
+/**
+ * This process's environment for an app run in `home`, with `extra` added: its files go there,
+ * and the helpers that leave its process tree are known by it (see appProcesses).
+ */
+export function homeEnv(home, extra = {}) {
+  return {
+    ...process.env,
+    HOME: home,
+    XDG_DATA_HOME: join(home, "data"),
+    XDG_CONFIG_HOME: join(home, "config"),
+    XDG_CACHE_HOME: join(home, "cache"),
+    ...extra,
   };
 }
 

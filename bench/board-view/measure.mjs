@@ -3,11 +3,9 @@
 // window under Xvfb, whose interface has port 8787 compiled in: run it under the port's lock).
 // Writes the raw figures as JSON to the file named second; report.mjs prints them side by side.
 // Asserts nothing.
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { writeFileSync } from "node:fs";
+import { chromiumDriver, windowDriver } from "../drivers.mjs";
 import { startLocalService } from "../local_service.mjs";
-import { chromiumDriver, windowDriver } from "./drivers.mjs";
 import { measureBoard } from "./scenarios.mjs";
 
 const [target = "chromium", outFile] = process.argv.slice(2);
@@ -70,17 +68,7 @@ const board = {
     }),
 };
 
-const home = mkdtempSync(join(tmpdir(), "vorn-bench-board-view-home-"));
-const env = {
-  ...process.env,
-  HOME: home,
-  XDG_DATA_HOME: join(home, "data"),
-  XDG_CONFIG_HOME: join(home, "config"),
-  XDG_CACHE_HOME: join(home, "cache"),
-  NO_AT_BRIDGE: "1",
-};
-const driver =
-  target === "window" ? await windowDriver(OWNER, env) : await chromiumDriver(base, OWNER);
+const driver = target === "window" ? await windowDriver(OWNER) : await chromiumDriver(base, OWNER);
 const log = (line) => console.error(`[${target}] ${line}`);
 let result;
 try {

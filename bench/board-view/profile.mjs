@@ -4,7 +4,7 @@
 // board), `cold` (the first visit after a page load), `scroll` (150 frames of a column scroll)
 // or `drag` (a card across two columns). CPU slowed down THROTTLE times (default 4), so that
 // this machine's spare cores do not hide the cost. Prints figures; asserts nothing.
-import { chromium } from "playwright-core";
+import { chromiumDriver } from "../drivers.mjs";
 import { sleep, startLocalService } from "../local_service.mjs";
 
 const scenario = process.argv[2] ?? "warm";
@@ -14,22 +14,12 @@ const top = Number(process.env.TOP ?? 30);
 const web = process.env.WEB ? ["--web", process.env.WEB] : [];
 const base = await startLocalService("board-profile", ["--seed-bench", String(cards), ...web]);
 
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM_PATH ?? "/usr/bin/chromium",
-  headless: true,
-  args: ["--disable-gpu", "--disable-background-networking", "--disable-component-update"],
+const driver = await chromiumDriver(base, {
+  email: "demo@vorn.local",
+  password: "vorn-demo-2026",
 });
-const context = await browser.newContext({
-  baseURL: base,
-  locale: "pt-BR",
-  viewport: { width: 1440, height: 900 },
-});
-const page = await context.newPage();
-await page.goto("/login");
-await page.locator("#login-email").fill("demo@vorn.local");
-await page.locator("#login-password").fill("vorn-demo-2026");
-await page.locator('form button[type="submit"]').click();
-await page.waitForURL(/\/c\/[^/]+$/);
+const { page } = driver;
+const context = page.context();
 const homePath = new URL(page.url()).pathname;
 const environmentUuid = await page.evaluate(async (name) => {
   const headers = { Authorization: `Bearer ${localStorage.getItem("token")}` };
@@ -176,5 +166,5 @@ for (const event of events) {
 console.log("trace events: total ms, count");
 for (const [name, [took, count]] of [...sums].sort((a, b) => b[1][0] - a[1][0]).slice(0, 15))
   console.log(`${took.toFixed(1).padStart(9)} ${String(count).padStart(6)}  ${name}`);
-await browser.close();
+await driver.close();
 process.exit(0);

@@ -7,7 +7,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 import WebSocket from "ws";
-import { appMemory, appProcesses, chromiumAppArgs } from "../processes.mjs";
+import { appMemory, appProcesses, chromiumAppArgs, homeEnv } from "../processes.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
@@ -18,16 +18,6 @@ const settleMs = 3000;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
-
-function isolatedEnv(root) {
-  return {
-    ...process.env,
-    HOME: root,
-    XDG_DATA_HOME: join(root, "data"),
-    XDG_CONFIG_HOME: join(root, "config"),
-    XDG_CACHE_HOME: join(root, "cache"),
-  };
-}
 
 // The app's processes, the helpers that left its tree (Chromium's crash handlers) included.
 async function stopTree(child, root) {
@@ -46,7 +36,7 @@ async function measureHost(extraEnv = {}) {
   const logFile = join(root, "data/com.vorn.desktop/logs/Vorn.log");
   const started = performance.now();
   const child = spawn(hostBinary, [], {
-    env: { ...isolatedEnv(root), ...extraEnv },
+    env: homeEnv(root, extraEnv),
     stdio: "ignore",
   });
   let loadedAt = 0;
@@ -122,7 +112,7 @@ async function measureChromium(url) {
   const port = 9300 + Math.floor(Math.random() * 500);
   const started = performance.now();
   const child = spawn(chromium, chromiumAppArgs(url, join(root, "profile"), port), {
-    env: isolatedEnv(root),
+    env: homeEnv(root),
     stdio: "ignore",
   });
   let loadedAt = 0;

@@ -19,11 +19,12 @@
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { join } from "node:path";
 import { chromium } from "playwright-core";
-import { appMemory, appProcesses, chromiumAppArgs, pssByMapping } from "../processes.mjs";
+import { windowDriver } from "../drivers.mjs";
+import { repo, sleep, startLocalService } from "../local_service.mjs";
+import { appMemory, appProcesses, chromiumAppArgs, homeEnv, pssByMapping } from "../processes.mjs";
 
-const repo = resolve(import.meta.dirname, "../..");
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
 const cards = Number(process.env.BENCH_CARDS ?? 5000);
 const runs = Number(process.env.BENCH_RUNS ?? 3);
@@ -31,12 +32,9 @@ const settleMs = Number(process.env.BENCH_SETTLE_MS ?? 3000);
 const series = process.env.BENCH_SERIES === "1";
 const detail = process.env.BENCH_DETAIL === "1";
 const windowOnly = process.env.BENCH_WINDOW_ONLY === "1";
-const servicePort = 8787;
-const base = `http://127.0.0.1:${servicePort}`;
 const owner = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 // The host window's page area (read from its first run) is given to Chromium's page.
 let viewport = { width: 1080, height: 720 };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const mb = (kb) => kb / 1024;
 const fmt = (n, width = 6) => n.toFixed(0).padStart(width);
@@ -97,17 +95,7 @@ let homes = 0;
 function freshHome(name) {
   const home = join(scratch, `${name}-${++homes}`);
   mkdirSync(home, { recursive: true });
-  return {
-    home,
-    env: {
-      ...process.env,
-      HOME: home,
-      XDG_DATA_HOME: join(home, "data"),
-      XDG_CONFIG_HOME: join(home, "config"),
-      XDG_CACHE_HOME: join(home, "cache"),
-      NO_AT_BRIDGE: "1",
-    },
-  };
+  return { home, env: homeEnv(home, { NO_AT_BRIDGE: "1" }) };
 }
 const children = [];
 // Children are ended first and waited for (Chromium writes its profile on the way out), then
@@ -129,20 +117,8 @@ function stopStragglers(pids) {
   }
 }
 
-const service = spawn(
-  join(repo, "build/bin/vorn-service"),
-  [
-    "--listen",
-    `127.0.0.1:${servicePort}`,
-    "--data",
-    join(scratch, "db"),
-    "--seed-bench",
-    String(cards),
-  ],
-  { stdio: "ignore" },
-);
-children.push(service);
-await until(() => fetch(`${base}/api/health`).then((r) => r.ok), "the service");
+// On the port the window's interface was built for.
+const base = await startLocalService("memory", ["--seed-bench", String(cards)], 8787);
 
 const call = async (path, token) =>
   (await fetch(base + path, { headers: { Authorization: `Bearer ${token}` } })).json();
@@ -176,69 +152,20 @@ function sample(pids) {
   return memory;
 }
 
-// The desktop window, driven through WebKit's WebDriver.
+// The desktop window, driven through WebKit's WebDriver (a home of its own, signed in through
+// its form); its processes are WebKitWebDriver's children and the helpers carrying its home.
 async function measureWindow(extraEnv = {}) {
-  const { home, env } = freshHome("window");
-  const port = 9700 + Math.floor(Math.random() * 200);
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
-    env: { ...env, ...extraEnv },
-    stdio: "ignore",
-  });
-  children.push(driver);
-  const webdriver = `http://127.0.0.1:${port}`;
-  await until(() => fetch(`${webdriver}/status`).then((r) => r.ok), "WebKitWebDriver");
-  const call = async (method, path, body) => {
-    const reply = await fetch(webdriver + path, {
-      method,
-      headers: { "content-type": "application/json" },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
-    const { value } = await reply.json();
-    if (!reply.ok) throw new Error(`WebDriver ${path}: ${JSON.stringify(value)}`);
-    return value;
-  };
-  const { sessionId } = await call("POST", "/session", {
-    capabilities: {
-      alwaysMatch: {
-        "webkitgtk:browserOptions": { binary: hostBinary, args: ["--automation"] },
-      },
-    },
-  });
-  const run = async (body) => {
-    const script = `const done = arguments[arguments.length - 1];
-      (async () => { ${body} })().then((value) => done({ value }), (error) => done({ error: String(error) }));`;
-    const reply = await call("POST", `/session/${sessionId}/execute/async`, { script, args: [] });
-    if (reply.error) throw new Error(reply.error);
-    return reply.value;
-  };
-  // Signed in through the window's own form, then the board.
-  await until(
-    () =>
-      run(`
-        const fill = (selector, value) => {
-          const input = document.querySelector(selector);
-          if (!input) return false;
-          Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, value);
-          input.dispatchEvent(new Event("input", { bubbles: true }));
-          return true;
-        };
-        if (!fill("#login-email", ${JSON.stringify(owner.email)})) return false;
-        fill("#login-password", ${JSON.stringify(owner.password)});
-        document.querySelector('form button[type="submit"]').click();
-        return true;`),
-    "the sign-in form",
-  );
-  await until(() => run(`return localStorage.getItem("token") !== null;`), "the session");
-  await call("POST", `/session/${sessionId}/url`, { url: `app://localhost${boardPath}` });
+  const driver = await windowDriver(owner, { binary: hostBinary, env: extraEnv });
+  const run = (body) => driver.evaluate(`async () => { ${body} }`);
+  await driver.open(boardPath);
   const firstFaceMs = await run(FIRST_FACE);
   const page = await run(SCROLL_FIRST_COLUMN);
-  const processes = () => appProcesses(driver.pid, home).filter((pid) => pid !== driver.pid);
+  const processes = () => appProcesses(driver.pid, driver.home).filter((pid) => pid !== driver.pid);
   await settle("window", processes);
   const pids = processes();
   const memory = sample(pids);
   const frames = await run(SCROLL_BACK);
-  await call("DELETE", `/session/${sessionId}`).catch(() => undefined);
-  await stop(driver);
+  await driver.close();
   stopStragglers(pids);
   return { ...memory, page, firstFaceMs, frames };
 }
