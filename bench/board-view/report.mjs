@@ -1,19 +1,9 @@
 // Prints the board-view figures of Chromium and of the desktop window side by side, from the
 // JSON files measure.mjs wrote (a missing or unreadable one shows as "n/a").
-import { existsSync, readFileSync } from "node:fs";
-import { pct } from "../local_service.mjs";
+import { num, p, printSideBySide, readFigures } from "../side_by_side.mjs";
 
-const read = (file) => {
-  try {
-    return file && existsSync(file) ? JSON.parse(readFileSync(file, "utf8")) : null;
-  } catch {
-    return null;
-  }
-};
-const [chromium, desktop] = process.argv.slice(2).map(read);
-const targets = [chromium, desktop];
-const num = (n, unit = " ms") => (Number.isFinite(n) ? `${n.toFixed(1)}${unit}` : "n/a");
-const p = (xs, q) => (xs && xs.length > 0 ? pct(xs, q) : NaN);
+const targets = readFigures(process.argv.slice(2, 4));
+const [chromium, desktop] = targets;
 const field = (list, name) => (list ?? []).map((x) => x[name]).filter(Number.isFinite);
 
 const rows = [
@@ -43,16 +33,4 @@ console.log(
   `board of ${cards} cards over 10 columns (first page of 20 per column); ` +
     `route changes ${chromium?.cold.length ?? desktop?.cold.length ?? 0} each`,
 );
-const width = Math.max(...rows.map(([name]) => name.length)) + 2;
-console.log(`${"".padEnd(width)}${"chromium".padStart(14)}${"desktop window".padStart(18)}`);
-for (const [name, value] of rows) {
-  const cells = targets.map((t) => {
-    if (!t) return "n/a";
-    try {
-      return value(t);
-    } catch {
-      return "n/a";
-    }
-  });
-  console.log(`${name.padEnd(width)}${cells[0].padStart(14)}${cells[1].padStart(18)}`);
-}
+printSideBySide(rows, targets);
