@@ -39,44 +39,21 @@ else
   PLACE="service and load share the machine's $CPUS CPUs"
 fi
 
+source bench/local_service.sh
+source bench/wrk_summary.sh
 DATA=$(mktemp -d)
-SERVICE=
-stop() { [[ -n $SERVICE ]] && { kill "$SERVICE" 2>/dev/null; wait "$SERVICE" 2>/dev/null || true; }; SERVICE=; }
-trap 'stop; rm -rf "$DATA"' EXIT
+trap 'stop_service; rm -rf "$DATA"' EXIT
 
 start() {  # cards of the bench board
-  stop
-  rm -rf "$DATA/db" && mkdir -p "$DATA/db"
-  PORT=$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
-  BASE="http://127.0.0.1:$PORT"
-  "${ON_SERVICE[@]}" "$BIN" --listen "127.0.0.1:$PORT" --data "$DATA/db" --seed-bench "$1" \
-    --max-connections-per-address 4096 2>"$DATA/service.log" &
-  SERVICE=$!
-  for _ in $(seq 600); do
-    curl -fsS "$BASE/api/health" >/dev/null 2>&1 && break
-    sleep 0.1
-  done
+  start_service "$DATA" --seed-bench "$1"
   # Sign in and find the bench board and its columns.
   node bench/board/board_ids.mjs "$BASE" "Bench $1" >"$DATA/ids"
   read -r TOKEN ENVIRONMENT COLUMN CURSOR <"$DATA/ids"
-  cat >"$DATA/scope.lua" <<LUA
-wrk.headers["Authorization"] = "Bearer $TOKEN"
-LUA
-  # A distinct address each time: no reply kept from an earlier request can answer it.
-  cat >"$DATA/fresh.lua" <<LUA
-wrk.headers["Authorization"] = "Bearer $TOKEN"
-local n = 0
-request = function()
-  n = n + 1
-  return wrk.format(nil, wrk.path .. "?_t=" .. n .. "-" .. math.random(1e9))
-end
-LUA
+  wrk_scripts "$DATA/owner" "$TOKEN"
 }
 
-source bench/wrk_summary.sh
-
 saturate() {  # label, path[, wrk script]
-  summary "$1" "$("${ON_LOAD[@]}" wrk -t2 -c50 -d"$DURATION" --latency -s "${3:-$DATA/scope.lua}" "$BASE$2")"
+  summary "$1" "$("${ON_LOAD[@]}" wrk -t2 -c50 -d"$DURATION" --latency -s "${3:-$DATA/owner-kept.lua}" "$BASE$2")"
 }
 
 offer() {  # label, path, loadgen options...
@@ -93,11 +70,11 @@ SNAPSHOT="/api/environment/$ENVIRONMENT/board"
 PAGE="/api/pipeline/cards/$COLUMN"
 echo "Board reads, saturation (wrk, closed loop, $DURATION per run, 2 threads, 50 connections; service with its default 2 threads; $PLACE)"
 saturate "snapshot, 10 columns x 20 cards of 500" "$SNAPSHOT"
-saturate "snapshot, made afresh each time" "$SNAPSHOT" "$DATA/fresh.lua"
+saturate "snapshot, made afresh each time" "$SNAPSHOT" "$DATA/owner-fresh.lua"
 saturate "snapshot with a filter and search" "$SNAPSHOT?search=1&filters%5Bstatus%5D%5B%5D=pending"
 saturate "column page by number (page 10 of 25)" "$PAGE?nextPage=10"
 saturate "column page by cursor (after page 1)" "$PAGE?after=$CURSOR"
-saturate "column page 1, made afresh each time" "$PAGE" "$DATA/fresh.lua"
+saturate "column page 1, made afresh each time" "$PAGE" "$DATA/owner-fresh.lua"
 echo
 echo "Board reads, offered load (vorn-loadgen, open loop, 50 connections, ${STEP_SECONDS}s per rate," \
   "latency from each request's scheduled send; $RATE/s is 5 a second from each of 50 users)"

@@ -14,37 +14,18 @@ DURATION=${BENCH_DURATION:-10s}
 command -v wrk >/dev/null || { echo "wrk is not installed" >&2; exit 1; }
 ulimit -n 8192 2>/dev/null || true
 
+source bench/local_service.sh
+source bench/wrk_summary.sh
 DATA=$(mktemp -d)
-SERVICE=
-trap '[[ -n $SERVICE ]] && { kill "$SERVICE" 2>/dev/null; wait "$SERVICE" 2>/dev/null || true; }; rm -rf "$DATA"' EXIT
+trap 'stop_service; rm -rf "$DATA"' EXIT
 
-PORT=$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
-BASE="http://127.0.0.1:$PORT"
-"$BIN" --listen "127.0.0.1:$PORT" --data "$DATA/db" --seed-bench 5000 \
-  --max-connections-per-address 4096 2>"$DATA/service.log" &
-SERVICE=$!
-for _ in $(seq 600); do
-  curl -fsS "$BASE/api/health" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+start_service "$DATA" --seed-bench 5000
 node bench/relations/relate.mjs "$BASE" "Bench 5000" >"$DATA/ids"
 read -r OWNER MEMBER ENVIRONMENT COLUMN <"$DATA/ids"
-
 for who in OWNER MEMBER; do
-  cat >"$DATA/$who-kept.lua" <<LUA
-wrk.headers["Authorization"] = "Bearer ${!who}"
-LUA
-  cat >"$DATA/$who-fresh.lua" <<LUA
-wrk.headers["Authorization"] = "Bearer ${!who}"
-local n = 0
-request = function()
-  n = n + 1
-  return wrk.format(nil, wrk.path .. "?_t=" .. n .. "-" .. math.random(1e9))
-end
-LUA
+  wrk_scripts "$DATA/$who" "${!who}"
 done
 
-source bench/wrk_summary.sh
 run() {  # label, path, script
   summary "$1" "$(wrk -t2 -c50 -d"$DURATION" --latency -s "$3" "$BASE$2")"
 }

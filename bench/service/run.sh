@@ -10,16 +10,10 @@ DURATION=${BENCH_DURATION:-10s}
 command -v wrk >/dev/null || { echo "wrk is not installed" >&2; exit 1; }
 ulimit -n 8192 2>/dev/null || true
 
+source bench/local_service.sh
 DATA=$(mktemp -d)
-PORT=$(node -e 'const s=require("net").createServer();s.listen(0,"127.0.0.1",()=>{console.log(s.address().port);s.close()})')
-BASE="http://127.0.0.1:$PORT"
-"$BIN" --listen "127.0.0.1:$PORT" --data "$DATA" --seed-demo --max-connections-per-address 4096 2>"$DATA/service.log" &
-SERVICE=$!
-trap 'kill $SERVICE 2>/dev/null; wait $SERVICE 2>/dev/null; rm -rf "$DATA"' EXIT
-for _ in $(seq 100); do
-  curl -fsS "$BASE/api/health" >/dev/null 2>&1 && break
-  sleep 0.1
-done
+trap 'stop_service; rm -rf "$DATA"' EXIT
+start_service "$DATA" --seed-demo
 
 SIGNIN='{"email":"demo@vorn.local","password":"vorn-demo-2026","lang":"pt-BR"}'
 REPLY=$(curl -fsS -X POST -H 'Content-Type: application/json' -d "$SIGNIN" "$BASE/api/auth")
@@ -60,4 +54,4 @@ done
 
 echo
 echo "Push fan-out (one HTTP publish -> 1,000 sockets on one private channel)"
-node bench/service/fanout.mjs "$PORT" "$DATA/push-secret" "$USER_ID"
+node bench/service/fanout.mjs "$PORT" "$DATA/db/push-secret" "$USER_ID"
