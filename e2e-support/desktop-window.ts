@@ -62,3 +62,13 @@ export async function signInInWindow(driver: HostDriver, email: string, password
   await driver.run<boolean>(FILL, "#login-password", password);
   await driver.execute(`document.querySelector('form button[type="submit"]').click()`);
 }
+
+// Signs in through the window's form and resolves once the session's token is stored, so that
+// what the test opens next is opened signed in.
+export async function signInToSession(driver: HostDriver, email: string, password: string) {
+  await signInInWindow(driver, email, password);
+  await waitFor(
+    () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
+    "the session",
+  );
+}

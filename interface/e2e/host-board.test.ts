@@ -5,10 +5,11 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
   openDesktopWindow,
-  signInInWindow,
+  signInToSession,
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
 import { callApi, signInByApi } from "../../e2e-support/service";
+import { demoEnvironment } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 
@@ -49,24 +50,10 @@ describe("the board in the desktop window", () => {
 
   it("drags a card to the next column", async () => {
     const owner = await signInByApi(service, DEMO.email, DEMO.password);
-    const enterprises = await callApi<{ enterprises: { id: number; uuid: string }[] }>(
-      service,
-      `/enterprise/user?user_id=${owner.id}`,
-      owner.token,
-    );
-    const demo = enterprises.body.enterprises[0];
-    const environments = await callApi<{
-      environments: { id: number; uuid: string; name: string }[];
-    }>(service, `/environment/user?enterprise_id=${demo.id}`, owner.token);
-    const produto = environments.body.environments.find((entry) => entry.name === "Produto");
-    expect(produto).toBeDefined();
+    const { demo, environment: produto } = await demoEnvironment(service, owner, "Produto");
 
-    await signInInWindow(driver, DEMO.email, DEMO.password);
-    await waitFor(
-      () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
-      "the session",
-    );
-    await driver.navigate(`app://localhost/c/${demo.uuid}/e/${produto!.uuid}/k`);
+    await signInToSession(driver, DEMO.email, DEMO.password);
+    await driver.navigate(`app://localhost/c/${demo.uuid}/e/${produto.uuid}/k`);
     const spot = async (column: number) =>
       (await driver.execute<Spot | null>(FIRST_CARD, column)) ?? false;
     const from = await waitFor(() => spot(0), "the board");
@@ -103,7 +90,7 @@ describe("the board in the desktop window", () => {
     await waitFor(async () => {
       const again = await callApi<{
         pipelines: { hide: number; cards: { data: { card_id: number }[] } }[];
-      }>(service, `/environment/${produto!.id}/board`, owner.token);
+      }>(service, `/environment/${produto.id}/board`, owner.token);
       const columns = again.body.pipelines.filter((pipeline) => pipeline.hide !== 1);
       return columns[1].cards.data.some((item) => String(item.card_id) === from.id);
     }, "the move kept by the service");

@@ -7,7 +7,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
   openDesktopWindow,
-  signInInWindow,
+  signInToSession,
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
 import { callApi, signInByApi } from "../../e2e-support/service";
@@ -80,11 +80,7 @@ describe("the card detail in the desktop window", () => {
     }
     if (!demoCard) throw new Error("the demo has no card with a picture in its description");
 
-    await signInInWindow(driver, OWNER, PASSWORD);
-    await waitFor(
-      () => driver.execute<boolean>("return localStorage.getItem('token') !== null"),
-      "the session",
-    );
+    await signInToSession(driver, OWNER, PASSWORD);
     await openCard(demoCard.uuid);
     const width = async () => (await driver.execute<number>(PICTURE_WIDTH)) || false;
     expect(await waitFor(width, "the picture")).toBe(480);
@@ -151,11 +147,7 @@ describe("the card detail in the desktop window", () => {
 
     await driver.execute("localStorage.clear(); sessionStorage.clear();");
     await driver.navigate("app://localhost/login");
-    await signInInWindow(driver, MEMBER, PASSWORD);
-    await waitFor(
-      () => driver.execute<boolean>("return localStorage.getItem('token') !== null"),
-      "the member's session",
-    );
+    await signInToSession(driver, MEMBER, PASSWORD);
     await openCard(card.uuid);
     const state = await waitFor(
       () =>

@@ -8,10 +8,11 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
   openDesktopWindow,
-  signInInWindow,
+  signInToSession,
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
 import { callApi, repoRoot, signInByApi } from "../../e2e-support/service";
+import { demoEnvironment } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 const SHOTS = join(repoRoot, "build/screenshots");
@@ -58,27 +59,10 @@ describe("the field panel in the desktop window", () => {
   it("leaves a field out of the detail, opens a field's edit dialog and closes pop-ups alone", async () => {
     const { service } = desktop;
     const owner = await signInByApi(service, DEMO.email, DEMO.password);
-    const demo = (
-      await callApi<{ enterprises: { id: number; uuid: string }[] }>(
-        service,
-        `/enterprise/user?user_id=${owner.id}`,
-        owner.token,
-      )
-    ).body.enterprises[0];
-    const list = await callApi<{ environments: { id: number; uuid: string; name: string }[] }>(
-      service,
-      `/environment/user?enterprise_id=${demo.id}`,
-      owner.token,
-    );
-    const produto = list.body.environments.find((entry) => entry.name === "Produto");
-    expect(produto).toBeDefined();
+    const { demo, environment: produto } = await demoEnvironment(service, owner, "Produto");
 
-    await signInInWindow(driver, DEMO.email, DEMO.password);
-    await waitFor(
-      () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
-      "the session",
-    );
-    await driver.navigate(`app://localhost/c/${demo.uuid}/e/${produto!.uuid}/k`);
+    await signInToSession(driver, DEMO.email, DEMO.password);
+    await driver.navigate(`app://localhost/c/${demo.uuid}/e/${produto.uuid}/k`);
     await click('[data-testid="card-face"]', "a card on the board");
     await waitFor(
       () => present('[data-testid="field-panel"] [data-testid="field-phone"]'),
@@ -103,7 +87,7 @@ describe("the field panel in the desktop window", () => {
     );
     const read = await callApi<{
       environment: { fields: { native_fields: { key: string; view_option: string }[] } };
-    }>(service, `/environment/${produto!.uuid}/uuid`, owner.token);
+    }>(service, `/environment/${produto.uuid}/uuid`, owner.token);
     expect(
       read.body.environment.fields.native_fields.find((entry) => entry.key === "phone")
         ?.view_option,

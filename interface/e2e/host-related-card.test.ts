@@ -5,7 +5,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
   openDesktopWindow,
-  signInInWindow,
+  signInToSession,
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
 import { callApi, DEMO_PASSWORD, signInByApi } from "../../e2e-support/service";
@@ -55,11 +55,7 @@ describe("related cards in the desktop window", () => {
   let signedIn = false;
   const open = async (path: string) => {
     if (!signedIn) {
-      await signInInWindow(driver, OWNER, DEMO_PASSWORD);
-      await waitFor(
-        () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
-        "the session",
-      );
+      await signInToSession(driver, OWNER, DEMO_PASSWORD);
       signedIn = true;
     }
     await driver.navigate(`app://localhost${path}`);
