@@ -8,11 +8,11 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { waitFor, type HostDriver } from "../../host/e2e/harness";
 import {
   openDesktopWindow,
-  signInInWindow,
+  signInToSession,
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
-import { callApi, DEMO_PASSWORD, repoRoot, signInByApi } from "../../e2e-support/service";
-import { demoEnvironment, pt, type NamedRecord } from "./support";
+import { DEMO_PASSWORD, repoRoot, signInByApi } from "../../e2e-support/service";
+import { pt, restrictedRelation, type NamedRecord, type RestrictedRelation } from "./support";
 
 const MEMBER = "membro@vorn.local";
 const SECRET = "Orçamento sigiloso de 2027";
@@ -25,7 +25,7 @@ describe("a restricted relation in the desktop window", () => {
   let driver: HostDriver;
   let demo: NamedRecord;
   let produto: NamedRecord;
-  let holder: { id: number; uuid: string };
+  let holder: RestrictedRelation["holder"];
   let fieldId: number;
 
   beforeAll(async () => {
@@ -33,42 +33,13 @@ describe("a restricted relation in the desktop window", () => {
     desktop = await openDesktopWindow();
     driver = desktop.driver;
     const owner = await signInByApi(desktop.service, "demo@vorn.local", DEMO_PASSWORD);
-    const api = <T>(path: string, init: { method?: string; body?: unknown } = {}) =>
-      callApi<T>(desktop.service, path, owner.token, init);
-    ({ demo, environment: produto } = await demoEnvironment(desktop.service, owner, "Produto"));
-    const { environment: diretoria } = await demoEnvironment(desktop.service, owner, "Diretoria");
-    const inputs = await api<{ inputs: { id: number; name: string }[] }>(`/inputs/${produto.id}`);
-    fieldId = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria")!.id;
-    const card = async (environment: NamedRecord, title: string) => {
-      const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
-        `/pipeline/${environment.id}`,
-      );
-      const column = columns.body.pipelines.filter((p) => !p.hide)[0];
-      const made = await api<{ card: { card: { id: number; uuid: string } } }>("/card", {
-        method: "POST",
-        body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
-      });
-      return made.body.card.card;
-    };
-    holder = await card(produto, "Contratar duas pessoas para o time de dados");
-    const secret = await card(diretoria, SECRET);
-    const saved = await api("/inputs/add-content", {
-      method: "PUT",
-      body: {
-        card_id: holder.id,
-        input_card_id: fieldId,
-        content: "null",
-        content_id: 0,
-        relation_card_id: secret.id,
-        relation_environment_id: diretoria.id,
-      },
-    });
-    expect(saved.status).toBe(200);
-    await signInInWindow(driver, MEMBER, DEMO_PASSWORD);
-    await waitFor(
-      () => driver.execute<boolean>("return window.localStorage.getItem('token') !== null"),
-      "the session",
-    );
+    ({ demo, produto, holder, fieldId } = await restrictedRelation(
+      desktop.service,
+      owner,
+      "Contratar duas pessoas para o time de dados",
+      SECRET,
+    ));
+    await signInToSession(driver, MEMBER, DEMO_PASSWORD);
   });
 
   afterAll(async () => {

@@ -18,7 +18,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
+import { demoEnvironment, newCardAtTop, pt, signedInPage, type NamedRecord } from "./support";
 
 const OWNER = "demo@vorn.local";
 const SHOTS = join(repoRoot, "build/screenshots");
@@ -68,19 +68,8 @@ async function fieldNamed(environment: NamedRecord, name: string): Promise<Input
   return found;
 }
 
-/** A new card at the head of the environment's first column. */
-async function newCard(environment: NamedRecord, title: string): Promise<CardRecord> {
-  const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
-    `/pipeline/${environment.id}`,
-  );
-  const column = columns.body.pipelines.filter((p) => !p.hide)[0];
-  const reply = await api<{ card: { card: CardRecord } }>("/card", {
-    method: "POST",
-    body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
-  });
-  expect(reply.status).toBe(201);
-  return reply.body.card.card;
-}
+const newCard = (environment: NamedRecord, title: string) =>
+  newCardAtTop<CardRecord>(service, owner.token, environment, title);
 
 async function openCard(environment: NamedRecord, card: CardRecord, query = ""): Promise<Page> {
   const { context, page } = await signedInPage(browser, service.url, OWNER, DEMO_PASSWORD);

@@ -16,69 +16,42 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { demoEnvironment, pt, signedInPage, type NamedRecord } from "./support";
+import {
+  pt,
+  restrictedRelation,
+  signedInPage,
+  type NamedRecord,
+  type RestrictedRelation,
+} from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
 const SHOTS = join(repoRoot, "build/screenshots");
 const SECRET = "Reajuste da folha 2027";
 
-interface CardRecord {
-  id: number;
-  uuid: string;
-  title: string;
-}
-
 let service: RunningService;
 let browser: Browser;
 let owner: { token: string; id: number };
 let demo: NamedRecord;
 let produto: NamedRecord;
-let holder: CardRecord;
+let holder: RestrictedRelation["holder"];
 let fieldId: number;
 const contexts: BrowserContext[] = [];
 
 const api = <T>(path: string, init: { method?: string; body?: unknown } = {}) =>
   callApi<T>(service, path, owner.token, init);
 
-async function newCard(environment: NamedRecord, title: string): Promise<CardRecord> {
-  const columns = await api<{ pipelines: { id: number; hide: number }[] }>(
-    `/pipeline/${environment.id}`,
-  );
-  const column = columns.body.pipelines.filter((p) => !p.hide)[0];
-  const reply = await api<{ card: { card: CardRecord } }>("/card", {
-    method: "POST",
-    body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
-  });
-  expect(reply.status).toBe(201);
-  return reply.body.card.card;
-}
-
 beforeAll(async () => {
   mkdirSync(SHOTS, { recursive: true });
   service = await startService({ seedDemo: true });
   browser = await launchChromium();
   owner = await signInByApi(service, OWNER, DEMO_PASSWORD);
-  ({ demo, environment: produto } = await demoEnvironment(service, owner, "Produto"));
-  const { environment: diretoria } = await demoEnvironment(service, owner, "Diretoria");
-  const inputs = await api<{ inputs: { id: number; name: string }[] }>(`/inputs/${produto.id}`);
-  const field = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria");
-  if (!field) throw new Error("Produto has no field Decisão da diretoria");
-  fieldId = field.id;
-  holder = await newCard(produto, "Plano de contratações do segundo semestre");
-  const secret = await newCard(diretoria, SECRET);
-  const saved = await api("/inputs/add-content", {
-    method: "PUT",
-    body: {
-      card_id: holder.id,
-      input_card_id: fieldId,
-      content: "null",
-      content_id: 0,
-      relation_card_id: secret.id,
-      relation_environment_id: diretoria.id,
-    },
-  });
-  expect(saved.status).toBe(200);
+  ({ demo, produto, holder, fieldId } = await restrictedRelation(
+    service,
+    owner,
+    "Plano de contratações do segundo semestre",
+    SECRET,
+  ));
 });
 
 afterAll(async () => {

@@ -1,5 +1,6 @@
 // Helpers of the interface's end-to-end tests: the mail outbox of the service, the texts of
-// the translation table, and a fresh browser page per test.
+// the translation table, a fresh browser page per test (signed in or not), and the demo records
+// and cards the tests start from.
 import { existsSync, readdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Browser, BrowserContext, Page } from "playwright-core";
@@ -199,4 +200,70 @@ export async function demoEnvironment(
   const environment = list.body.environments.find((entry) => entry.name === name);
   if (!environment) throw new Error(`the demo has no ${name} environment`);
   return { demo, environment };
+}
+
+/** A new card at the head of the environment's first shown column, made by `token`'s holder. */
+export async function newCardAtTop<T = { id: number; uuid: string; title: string }>(
+  service: RunningService,
+  token: string,
+  environment: { id: number },
+  title: string,
+): Promise<T> {
+  const columns = await callApi<{ pipelines: { id: number; hide: number }[] }>(
+    service,
+    `/pipeline/${environment.id}`,
+    token,
+  );
+  const column = columns.body.pipelines.filter((p) => !p.hide)[0];
+  const reply = await callApi<{ card: { card: T } }>(service, "/card", token, {
+    method: "POST",
+    body: { title, pipeline_id: column.id, environment_id: environment.id, top: true },
+  });
+  if (reply.status !== 201) throw new Error(`the card "${title}" was not made: ${reply.status}`);
+  return reply.body.card.card;
+}
+
+export interface RestrictedRelation {
+  demo: NamedRecord;
+  produto: NamedRecord;
+  /** The product card holding the relation. */
+  holder: { id: number; uuid: string; title: string };
+  /** Its "Decisão da diretoria" field. */
+  fieldId: number;
+}
+
+/**
+ * A new card `holderTitle` of the demo's "Produto" whose "Decisão da diretoria" points at a new
+ * card `secretTitle` of the private "Diretoria", which the demo's member may not read.
+ */
+export async function restrictedRelation(
+  service: RunningService,
+  owner: { token: string; id: number },
+  holderTitle: string,
+  secretTitle: string,
+): Promise<RestrictedRelation> {
+  const { demo, environment: produto } = await demoEnvironment(service, owner, "Produto");
+  const { environment: diretoria } = await demoEnvironment(service, owner, "Diretoria");
+  const inputs = await callApi<{ inputs: { id: number; name: string }[] }>(
+    service,
+    `/inputs/${produto.id}`,
+    owner.token,
+  );
+  const field = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria");
+  if (!field) throw new Error("Produto has no field Decisão da diretoria");
+  const holder = await newCardAtTop(service, owner.token, produto, holderTitle);
+  const secret = await newCardAtTop(service, owner.token, diretoria, secretTitle);
+  const saved = await callApi(service, "/inputs/add-content", owner.token, {
+    method: "PUT",
+    body: {
+      card_id: holder.id,
+      input_card_id: field.id,
+      content: "null",
+      content_id: 0,
+      relation_card_id: secret.id,
+      relation_environment_id: diretoria.id,
+    },
+  });
+  if (saved.status !== 200) throw new Error(`the relation was not saved: ${saved.status}`);
+  return { demo, produto, holder, fieldId: field.id };
 }
