@@ -17,7 +17,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { animationsSettled, openPage } from "./support";
+import { animationsSettled, signedInPage } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -39,14 +39,9 @@ const api = <T>(who: string, path: string, init: { method?: string; body?: unkno
   callApi<T>(service, path, accounts[who].token, init);
 
 async function openWindow(email: string): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, DEMO_PASSWORD);
   contexts.push(context);
   await page.setViewportSize({ width: 1280, height: 800 });
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(DEMO_PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
   if (!page.url().endsWith(`/c/${enterprise.uuid}`)) await page.goto(`/c/${enterprise.uuid}`);
   return page;
 }
