@@ -15,12 +15,13 @@ import { LockIcon } from "./DetailIcons";
 import { placementOf } from "./detailFieldLists";
 import { ChecklistTab } from "./ChecklistTab";
 import { DetailHeader } from "./DetailHeader";
+import { DetailTabs, type DetailTab } from "./DetailTabs";
 import { SubtasksTab } from "./SubtasksTab";
 import { FieldPanel } from "./FieldPanel";
 import { HistoryList } from "./HistoryList";
 import { CommentsTab, NotesTab } from "./tabSlots";
 
-const TABS: readonly { slug: CardTabSlug; labelKey: string; count?: keyof DetailCard }[] = [
+const TABS: readonly DetailTab<CardTabSlug>[] = [
   { slug: "inputs", labelKey: "overview_text" },
   { slug: "subtasks", labelKey: "sub_tasks", count: "subtasks_count" },
   { slug: "checklists", labelKey: "checklists_text", count: "checklist_subtasks_count" },
@@ -118,21 +119,13 @@ export function CardDetailView({ uuid }: { uuid: string }) {
             <LockIcon /> {t("read_only_task")}
           </p>
         )}
-        <div role="tablist" className="detail-tabs">
-          {TABS.map(({ slug, labelKey, count }) => (
-            <button
-              key={slug}
-              type="button"
-              role="tab"
-              aria-selected={tab === slug}
-              className={tab === slug ? "active" : undefined}
-              onClick={() => openCard.setTab(slug)}
-              data-testid={`tab-${slug}`}
-            >
-              {t(labelKey)}
-              {count && <span className="tab-count">{Number(card[count] ?? 0)}</span>}
-            </button>
-          ))}
+        <DetailTabs
+          tabs={TABS}
+          active={tab}
+          onSelect={openCard.setTab}
+          card={card}
+          testIdPrefix="tab-"
+        >
           {tab === "inputs" && (
             <button
               type="button"
@@ -144,7 +137,7 @@ export function CardDetailView({ uuid }: { uuid: string }) {
               {openCard.panelOpen ? "⇥" : "⇤"} {t("fields_text")}
             </button>
           )}
-        </div>
+        </DetailTabs>
         <div className="detail-body">
           {tab === "inputs" && (
             <div className="detail-overview">

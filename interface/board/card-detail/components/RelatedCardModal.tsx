@@ -24,13 +24,14 @@ import { useRelatedCardUuid } from "../hooks/useRelatedCard";
 import { CardTitleInput } from "./CardTitleInput";
 import { ChecklistTab } from "./ChecklistTab";
 import { ConfirmDeleteItem } from "./ConfirmDeleteItem";
+import { DetailTabs, type DetailTab } from "./DetailTabs";
 import { FieldPanel } from "./FieldPanel";
 import { SubtasksTab } from "./SubtasksTab";
 import { CommentsTab, NotesTab } from "./tabSlots";
 
 type RelatedTab = "subtasks" | "checklists" | "notes" | "comments";
 
-const TABS: readonly { slug: RelatedTab; labelKey: string; count: keyof DetailCard }[] = [
+const TABS: readonly DetailTab<RelatedTab>[] = [
   { slug: "subtasks", labelKey: "sub_tasks", count: "subtasks_count" },
   { slug: "checklists", labelKey: "checklists_text", count: "checklist_subtasks_count" },
   { slug: "notes", labelKey: "notes_user", count: "notes_count" },
@@ -236,26 +237,23 @@ function RelatedCardView({
               {placement.column?.name ? ` · ${placement.column.name}` : ""}
             </p>
           )}
-          <ShareBox address={cardPageAddress(enterprise?.uuid ?? "", placement?.environment?.uuid ?? null, card.uuid)} />
+          <ShareBox
+            address={cardPageAddress(
+              enterprise?.uuid ?? "",
+              placement?.environment?.uuid ?? null,
+              card.uuid,
+            )}
+          />
         </header>
         <div className="related-body">
           <div className="related-main">
-            <div role="tablist" className="detail-tabs">
-              {TABS.map(({ slug, labelKey, count }) => (
-                <button
-                  key={slug}
-                  type="button"
-                  role="tab"
-                  aria-selected={tab === slug}
-                  className={tab === slug ? "active" : undefined}
-                  onClick={() => setTab(slug)}
-                  data-testid={`related-tab-${slug}`}
-                >
-                  {t(labelKey)}
-                  <span className="tab-count">{Number(card[count] ?? 0)}</span>
-                </button>
-              ))}
-            </div>
+            <DetailTabs
+              tabs={TABS}
+              active={tab}
+              onSelect={setTab}
+              card={card}
+              testIdPrefix="related-tab-"
+            />
             <div className="related-tab-body">
               {tab === "subtasks" && (
                 <SubtasksTab card={card} canEdit={canEdit} environmentId={environmentId} />
