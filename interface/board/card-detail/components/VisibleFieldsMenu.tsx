@@ -107,6 +107,19 @@ export function VisibleFieldsMenu({
       );
   };
 
+  const switches = (rows: SwitchRow[]) => (
+    <ul>
+      {rows.map((row) => (
+        <VisibilitySwitch
+          key={row.key}
+          row={row}
+          busy={pending.has(row.key)}
+          onToggle={() => toggle(row)}
+        />
+      ))}
+    </ul>
+  );
+
   const addField = () => {
     if (!enterprise) return;
     setOpen(false);
@@ -145,29 +158,11 @@ export function VisibleFieldsMenu({
           data-testid="visible-fields"
         >
           <h4>{t("visible_fields")}</h4>
-          <ul>
-            {native.map((row) => (
-              <VisibilitySwitch
-                key={row.key}
-                row={row}
-                busy={pending.has(row.key)}
-                onToggle={() => toggle(row)}
-              />
-            ))}
-          </ul>
+          {switches(native)}
           {custom.length > 0 && (
             <>
               <h5>{t("custom_fields")}</h5>
-              <ul>
-                {custom.map((row) => (
-                  <VisibilitySwitch
-                    key={row.key}
-                    row={row}
-                    busy={pending.has(row.key)}
-                    onToggle={() => toggle(row)}
-                  />
-                ))}
-              </ul>
+              {switches(custom)}
             </>
           )}
           {enterprise && (
