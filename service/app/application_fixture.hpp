@@ -86,6 +86,15 @@ class ApplicationFixture : public ::testing::Test {
     return token;
   }
 
+  // The first organisation in the access list of the account signed in with `token`: the demo
+  // organisation for the demo's own accounts. A fatal failure when the list is refused.
+  void read_first_organisation(const std::string& token, json& organisation) {
+    const Reply list = call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[token]),
+                            nullptr, token);
+    ASSERT_EQ(list.status, 200) << list.raw.body;
+    organisation = list.body["enterprise_pivot"][0]["enterprise"];
+  }
+
   // Signs up an account that belongs to no organisation.
   void sign_up(const std::string& name, const std::string& email) {
     ASSERT_EQ(

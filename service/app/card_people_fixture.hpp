@@ -28,11 +28,9 @@ class CardPeopleFixture : public ApplicationFixture {
     ApplicationFixture::SetUp();
     if (HasFatalFailure()) return;
     tokens["owner"] = sign_in("demo@vorn.local");
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
-             nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo_id = list.body["enterprise_pivot"][0]["enterprise"]["id"];
+    json demo;
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
+    demo_id = demo["id"];
     const Reply env = as("owner", "POST", "/api/environment",
                          {{"name", "Alvo"}, {"enterprise_id", demo_id}, {"permission", "private"}});
     ASSERT_EQ(env.status, 201) << env.raw.body;

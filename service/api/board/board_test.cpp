@@ -31,11 +31,7 @@ class BoardTest : public testing::ApplicationFixture {
     tokens["owner"] = sign_in("demo@vorn.local");
     tokens["no access"] = sign_in("membro@vorn.local");
     tokens["signed out"] = "";
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
-             nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
     demo_id = demo["id"];
     const Reply created =
         call("POST", "/api/environment",

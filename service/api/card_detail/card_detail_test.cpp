@@ -23,11 +23,7 @@ class CardDetailTest : public testing::ApplicationFixture {
     ApplicationFixture::SetUp();
     if (HasFatalFailure()) return;
     tokens["owner"] = sign_in("demo@vorn.local");
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
-             nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
     demo_id = demo["id"];
     const Reply made =
         as("owner", "POST", "/api/environment",

@@ -23,11 +23,7 @@ class CardsTest : public testing::ApplicationFixture {
     ApplicationFixture::SetUp();
     if (HasFatalFailure()) return;
     tokens["owner"] = sign_in("demo@vorn.local");
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
-             nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
     demo_id = demo["id"];
     target = make_environment("Alvo");
     other = make_environment("Outro");

@@ -36,10 +36,7 @@ class EnvironmentsTest : public testing::ApplicationFixture {
     tokens["manager"] = sign_in("gerente@vorn.local");
     tokens["no access"] = sign_in("membro@vorn.local");
     tokens["signed out"] = "";
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + id_of("owner"), nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
     demo_id = demo["id"];
     const Reply created = call(
         "POST", "/api/environment",

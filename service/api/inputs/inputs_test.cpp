@@ -29,11 +29,7 @@ class InputsTest : public testing::ApplicationFixture {
     ApplicationFixture::SetUp();
     if (HasFatalFailure()) return;
     tokens["owner"] = sign_in("demo@vorn.local");
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["owner"]]),
-             nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
     demo_id = demo["id"];
     environments["Campos"] = environment("owner", demo_id, "Campos", "private");
     environments["Vizinho"] = environment("owner", demo_id, "Vizinho", "public");

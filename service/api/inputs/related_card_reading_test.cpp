@@ -43,11 +43,7 @@ class RelatedCardReadingTest : public testing::ApplicationFixture {
     ApplicationFixture::SetUp();
     if (HasFatalFailure()) return;
     tokens["dono"] = sign_in("demo@vorn.local");
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[tokens["dono"]]),
-             nullptr, tokens["dono"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["dono"], demo));
     demo_id = demo["id"];
     origin = environment("Origem");
     target = environment("Destino");

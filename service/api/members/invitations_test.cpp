@@ -21,10 +21,7 @@ class InvitationsTest : public testing::ApplicationFixture {
     owner = sign_in("demo@vorn.local");
     manager = sign_in("gerente@vorn.local");
     member = sign_in("membro@vorn.local");
-    const Reply list = call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[owner]),
-                            nullptr, owner);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(owner, demo));
   }
   std::string demo_id() const { return std::to_string(demo["id"].get<std::int64_t>()); }
 

@@ -29,10 +29,7 @@ class MemberChangesTest : public testing::ApplicationFixture {
     owner = sign_in("demo@vorn.local");
     manager = sign_in("gerente@vorn.local");
     member = sign_in("membro@vorn.local");
-    const Reply list = call("GET", "/api/user/access/enterprise/" + std::to_string(user_ids[owner]),
-                            nullptr, owner);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(owner, demo));
   }
 
   std::int64_t demo_id() const { return demo["id"]; }

@@ -27,10 +27,7 @@ class MembersTest : public testing::ApplicationFixture {
                              {{"name", "Outra"}, {"is_new_enterprise", true}}, tokens["outsider"]);
     ASSERT_EQ(other.status, 201) << other.raw.body;
     other_id = other.body["enterprise"]["id"];
-    const Reply list =
-        call("GET", "/api/user/access/enterprise/" + id_of("owner"), nullptr, tokens["owner"]);
-    ASSERT_EQ(list.status, 200);
-    demo = list.body["enterprise_pivot"][0]["enterprise"];
+    ASSERT_NO_FATAL_FAILURE(read_first_organisation(tokens["owner"], demo));
   }
   std::string id_of(const std::string& who) { return std::to_string(user_ids[tokens[who]]); }
   std::string demo_id() const { return std::to_string(demo["id"].get<std::int64_t>()); }
