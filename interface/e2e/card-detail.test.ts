@@ -8,7 +8,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt } from "./support";
+import { openPage, pt, viewOnlyCard } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -241,37 +241,7 @@ describe("card detail", () => {
   it("a member who may only view the card's environment sees it read-only, wherever it opens", async () => {
     // An environment of its own where the member only views; the member edits in Produto.
     const member = await signInByApi(service, MEMBER, PASSWORD);
-    const made = await api<{ environment: Named }>("/environment", {
-      method: "POST",
-      body: { name: "Jurídico", enterprise_id: demo.id, permission: "private" },
-    });
-    expect(made.status).toBe(201);
-    const shown = made.body.environment;
-    const column = await api<{ pipeline: { id: number } }>("/pipeline", {
-      method: "POST",
-      body: { name: "A fazer", environment_id: shown.id },
-    });
-    const grant = await api("/permission-environment", {
-      method: "POST",
-      body: { environment_id: shown.id, user_id: member.id, permission: "view" },
-    });
-    expect(grant.status).toBeLessThan(300);
-    const created = await api<{ card: { card: CardRecord } }>("/card", {
-      method: "POST",
-      body: {
-        title: "Contrato de locação",
-        pipeline_id: column.body.pipeline.id,
-        environment_id: shown.id,
-      },
-    });
-    const card = created.body.card.card;
-    await api("/card/content", {
-      method: "PUT",
-      body: {
-        card_id: card.id,
-        content: JSON.stringify([{ type: "p", children: [{ text: "Cláusulas revisadas." }] }]),
-      },
-    });
+    const { card } = await viewOnlyCard<CardRecord>(service, owner, demo, member);
     await api("/card", {
       method: "POST",
       body: { title: "Ler o anexo", parent_card_id: card.id, checklist: 1 },

@@ -11,7 +11,7 @@ import {
   type DesktopWindow,
 } from "../../e2e-support/desktop-window";
 import { callApi, signInByApi } from "../../e2e-support/service";
-import { demoEnvironment, type NamedRecord } from "./support";
+import { demoEnvironment, viewOnlyCard, type NamedRecord } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -116,34 +116,7 @@ describe("the card detail in the desktop window", () => {
 
   it("gives a member who may only view the card's environment a read-only detail", async () => {
     const member = await signInByApi(service, MEMBER, PASSWORD);
-    const made = await api<{ environment: NamedRecord }>("/environment", {
-      method: "POST",
-      body: { name: "Jurídico", enterprise_id: demo.id, permission: "private" },
-    });
-    const column = await api<{ pipeline: { id: number } }>("/pipeline", {
-      method: "POST",
-      body: { name: "A fazer", environment_id: made.body.environment.id },
-    });
-    await api("/permission-environment", {
-      method: "POST",
-      body: { environment_id: made.body.environment.id, user_id: member.id, permission: "view" },
-    });
-    const created = await api<{ card: { card: CardRecord } }>("/card", {
-      method: "POST",
-      body: {
-        title: "Contrato de locação",
-        pipeline_id: column.body.pipeline.id,
-        environment_id: made.body.environment.id,
-      },
-    });
-    const card = created.body.card.card;
-    await api("/card/content", {
-      method: "PUT",
-      body: {
-        card_id: card.id,
-        content: JSON.stringify([{ type: "p", children: [{ text: "Cláusulas revisadas." }] }]),
-      },
-    });
+    const { card } = await viewOnlyCard<CardRecord>(service, owner, demo, member);
 
     await driver.execute("localStorage.clear(); sessionStorage.clear();");
     await driver.navigate("app://localhost/login");

@@ -267,3 +267,45 @@ export async function restrictedRelation(
   if (saved.status !== 200) throw new Error(`the relation was not saved: ${saved.status}`);
   return { demo, produto, holder, fieldId: field.id };
 }
+
+/**
+ * A card "Contrato de locação" with a one-line description, in a new private environment
+ * "Jurídico" of `organisation` (one column) where `viewer` is given "view" only.
+ */
+export async function viewOnlyCard<T = { id: number; uuid: string }>(
+  service: RunningService,
+  owner: { token: string },
+  organisation: { id: number },
+  viewer: { id: number },
+): Promise<{ environment: NamedRecord; card: T & { id: number } }> {
+  const api = <R>(path: string, method: string, body: unknown) =>
+    callApi<R>(service, path, owner.token, { method, body });
+  const made = await api<{ environment: NamedRecord }>("/environment", "POST", {
+    name: "Jurídico",
+    enterprise_id: organisation.id,
+    permission: "private",
+  });
+  if (made.status !== 201) throw new Error(`the environment was not made: ${made.status}`);
+  const environment = made.body.environment;
+  const column = await api<{ pipeline: { id: number } }>("/pipeline", "POST", {
+    name: "A fazer",
+    environment_id: environment.id,
+  });
+  const grant = await api("/permission-environment", "POST", {
+    environment_id: environment.id,
+    user_id: viewer.id,
+    permission: "view",
+  });
+  if (grant.status >= 300) throw new Error(`the view right was not given: ${grant.status}`);
+  const created = await api<{ card: { card: T & { id: number } } }>("/card", "POST", {
+    title: "Contrato de locação",
+    pipeline_id: column.body.pipeline.id,
+    environment_id: environment.id,
+  });
+  const card = created.body.card.card;
+  await api("/card/content", "PUT", {
+    card_id: card.id,
+    content: JSON.stringify([{ type: "p", children: [{ text: "Cláusulas revisadas." }] }]),
+  });
+  return { environment, card };
+}
