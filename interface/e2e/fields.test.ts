@@ -415,7 +415,14 @@ describe("the detail's field panel", () => {
     const section = page.getByTestId("fields-section");
     await section.getByLabel("Visibilidade: Data de entrega").selectOption("DETAIL");
     await expect.poll(dueBadges).toBe(0);
+    // The choice is drawn at once; the reload waits for the service to keep it.
+    const kept = page.waitForResponse(
+      (reply) =>
+        reply.url().includes("/field-visibility") &&
+        reply.request().postDataJSON()?.view_option === "CARD",
+    );
     await section.getByLabel("Visibilidade: Etiquetas").selectOption("CARD");
+    expect((await kept).ok()).toBe(true);
     await page.reload();
     // Faces drawn, each without its due date and with its labels.
     await expect

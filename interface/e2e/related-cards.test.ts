@@ -94,9 +94,14 @@ describe("relations between cards", () => {
     await page.getByPlaceholder(pt("search_placeholder_short")).fill("relatórios em planilha");
     const result = page.getByRole("option", { name: /Exportação de relatórios em planilha/ });
     await expect.poll(() => result.textContent()).toContain("Produto");
+    // The chip shows at once; the reload below must wait for the service to keep the choice.
+    const saved = page.waitForResponse(
+      (reply) => reply.url().includes("/inputs/add-content") && reply.request().method() === "PUT",
+    );
     await result.click();
     const chip = row.getByTestId(`field-relation-open-${field.id}`);
     await expect.poll(() => chip.textContent()).toBe(target.title);
+    expect((await saved).status()).toBe(200);
 
     await page.reload();
     await page.getByTestId("card-detail").waitFor();
@@ -265,12 +270,16 @@ describe("subtask-list columns", () => {
     await menu.waitFor({ state: "detached" });
     await page.getByTestId("subtasks-tab").screenshot({ path: join(SHOTS, "subtask-columns.png") });
 
+    // Kept by the service before the reload: the menu's tick is drawn at once.
+    const chosen = async () =>
+      (
+        await api<{ showInputSubtask: { input_card_id: number }[] }>(
+          `/show-input-task?environment_id=${suporte.id}`,
+        )
+      ).body.showInputSubtask.map((c) => c.input_card_id);
+    await expect.poll(chosen).toContain(opening.id);
     await page.reload();
     await page.getByTestId("subtask-row").first().waitFor();
     await expect.poll(() => cell.textContent(), { timeout: 15_000 }).toBe("09/12/2026 14:30");
-    const columns = await api<{ showInputSubtask: { input_card_id: number }[] }>(
-      `/show-input-task?environment_id=${suporte.id}`,
-    );
-    expect(columns.body.showInputSubtask.map((c) => c.input_card_id)).toContain(opening.id);
   });
 });
