@@ -334,3 +334,150 @@ describe("board columns", () => {
     expect(await column.getByTestId("card-face").count()).toBeLessThan(count);
   });
 });
+
+describe("the settings panel's columns", () => {
+  async function openSettings(page: Page): Promise<Locator> {
+    await page.getByTestId("personalize-button").click();
+    const section = page.getByTestId("columns-section");
+    await section.getByTestId("settings-column").first().waitFor();
+    return section;
+  }
+  const rowOf = (section: Locator, id: number) =>
+    section.locator(`[data-testid="settings-column"][data-column-id="${id}"]`);
+  const listedIds = (section: Locator) =>
+    section
+      .getByTestId("settings-column")
+      .evaluateAll((rows) => rows.map((row) => Number(row.getAttribute("data-column-id"))));
+
+  it("lists every column, hidden ones too; a column with cards is to be emptied first, an empty one is deleted after the panel's confirmation", async () => {
+    const full = await columnWithCards("Painel cheia", 3);
+    const empty = await columnWithCards("Painel vazia");
+    const hidden = await columnWithCards("Painel oculta");
+    await api(`/pipeline/hide/${hidden}`, { method: "PUT", body: { hide: 1 } });
+    const page = await signedInBoard();
+    const section = await openSettings(page);
+
+    await expect.poll(() => listedIds(section)).toEqual((await serviceColumns()).map((c) => c.id));
+    expect(await rowOf(section, hidden).getAttribute("data-hidden")).toBe("true");
+    expect(await rowOf(section, full).getAttribute("data-hidden")).toBe("false");
+
+    // The delete of a column that holds cards could only be refused: none is offered.
+    const dialog = page.getByTestId("delete-column-dialog");
+    const confirm = dialog.getByRole("button", { name: pt("exclude_item") });
+    await rowOf(section, full).getByTestId("settings-column-delete").click();
+    await expect.poll(() => dialog.getAttribute("data-holds-cards")).toBe("3");
+    expect(await dialog.textContent()).toContain(
+      pt("column_holds_cards_other").replace("{{count}}", "3"),
+    );
+    expect(await confirm.count()).toBe(0);
+    await page.screenshot({ path: "/tmp/vorn-settings-delete-column-with-cards.png" });
+    await dialog.getByRole("button", { name: pt("understood_text") }).click();
+    await dialog.waitFor({ state: "detached" });
+    expect((await serviceColumns()).some((c) => c.id === full)).toBe(true);
+    expect(await rowOf(section, full).count()).toBe(1);
+
+    // An empty column: the panel's own question, then it leaves the panel, the board and the
+    // service.
+    await rowOf(section, empty).getByTestId("settings-column-delete").click();
+    await expect.poll(() => confirm.isEnabled()).toBe(true);
+    expect(await dialog.locator("h2").textContent()).toBe(
+      pt("do_you_really_want_to_delete_the_column"),
+    );
+    expect(await dialog.textContent()).toContain("Painel vazia");
+    await confirm.click();
+    await toast(page, pt("pipeline_settings_deleted")).waitFor();
+    await rowOf(section, empty).waitFor({ state: "detached" });
+    await columnById(page, empty).waitFor({ state: "detached" });
+    expect((await serviceColumns()).some((c) => c.id === empty)).toBe(false);
+  });
+
+  it("renames (refusing a blank name), hides and shows, moves a column among all of them with the keyboard, and adds new ones in order", async () => {
+    const renamed = await columnWithCards("Painel renomear");
+    const moved = await columnWithCards("Painel mover");
+    const page = await signedInBoard();
+    const section = await openSettings(page);
+    const nameOf = (id: number) => rowOf(section, id).getByRole("textbox");
+
+    await nameOf(renamed).fill("Painel renomeada");
+    await nameOf(renamed).press("Enter");
+    await toast(page, pt("pipeline_settings_updated")).waitFor();
+    await expect
+      .poll(async () => (await serviceColumns()).find((c) => c.id === renamed)?.name)
+      .toBe("Painel renomeada");
+    await expect
+      .poll(() => columnById(page, renamed).locator(".column-title").getAttribute("title"))
+      .toBe("Painel renomeada");
+
+    await nameOf(renamed).fill("   ");
+    await nameOf(renamed).press("Enter");
+    await toast(page, pt("enter_the_column_name_toast")).waitFor();
+    await expect.poll(() => nameOf(renamed).inputValue()).toBe("Painel renomeada");
+    expect((await serviceColumns()).find((c) => c.id === renamed)?.name).toBe("Painel renomeada");
+
+    // Hidden from the panel: it leaves the board, stays in the panel; shown again, it is back.
+    const visibility = rowOf(section, renamed).getByTestId("settings-column-visibility");
+    await visibility.click();
+    await columnById(page, renamed).waitFor({ state: "detached" });
+    expect(await rowOf(section, renamed).getAttribute("data-hidden")).toBe("true");
+    expect((await serviceColumns()).find((c) => c.id === renamed)?.hide).toBe(1);
+    await visibility.click();
+    await columnById(page, renamed).waitFor();
+    expect((await serviceColumns()).find((c) => c.id === renamed)?.hide).toBe(0);
+
+    // Two places up with the keyboard, past a hidden column: the place sent counts it too.
+    await visibility.click();
+    await columnById(page, renamed).waitFor({ state: "detached" });
+    const before = await listedIds(section);
+    expect(before.slice(-2)).toEqual([renamed, moved]);
+    const handle = rowOf(section, moved).locator(".settings-column-handle");
+    // Each key once the list has said where the column is (what a screen reader hears; the
+    // board has a live region of its own).
+    const heard = page.locator('[id^="DndLiveRegion"]');
+    const said = (key: string, params: Record<string, string>) =>
+      Object.entries(params).reduce(
+        (text, [name, value]) => text.replace(`{{${name}}}`, value),
+        pt(key),
+      );
+    const nameAt = async (id: number) => (await serviceColumns()).find((c) => c.id === id)?.name;
+    await handle.focus();
+    await page.keyboard.press("Space");
+    await expect
+      .poll(() => heard.allTextContents())
+      .toContain(said("drag_column_started", { name: "Painel mover" }));
+    for (const target of [before.at(-2), before.at(-3)]) {
+      await page.keyboard.press("ArrowUp");
+      await expect
+        .poll(() => heard.allTextContents())
+        .toContain(
+          said("drag_column_over", {
+            name: "Painel mover",
+            target: (await nameAt(target ?? 0)) ?? "",
+          }),
+        );
+    }
+    await page.keyboard.press("Space");
+    await toast(page, pt("pipeline_settings_order_saved")).waitFor();
+    const expected = [...before.slice(0, -3), moved, ...before.slice(-3, -1)];
+    await expect.poll(() => listedIds(section)).toEqual(expected);
+    expect((await serviceColumns()).map((c) => c.id)).toEqual(expected);
+
+    // New rows are created together, in the order typed; an unnamed one is dropped.
+    const add = section.getByTestId("add-column-row");
+    await add.click();
+    await add.click();
+    await add.click();
+    const rows = section.getByTestId("new-column-row");
+    await rows.nth(0).getByLabel(pt("column_name")).fill("Painel nova A");
+    await rows.nth(2).getByLabel(pt("column_name")).fill("Painel nova B");
+    await section.getByTestId("save-new-columns").click();
+    await toast(page, pt("column_registered_successfully")).waitFor();
+    await rows.first().waitFor({ state: "detached" });
+    const stored = await serviceColumns();
+    expect(stored.slice(-2).map((c) => [c.name, c.hide, c.color])).toEqual([
+      ["Painel nova A", 0, "#000000"],
+      ["Painel nova B", 0, "#000000"],
+    ]);
+    await expect.poll(() => listedIds(section)).toEqual(stored.map((c) => c.id));
+    await columnById(page, stored[stored.length - 1].id).waitFor();
+  });
+});

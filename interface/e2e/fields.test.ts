@@ -176,7 +176,32 @@ describe("custom fields", () => {
     // Past the sixth row of "Campos personalizados".
     await page.getByTestId("card-fields-more").click();
     await row.waitFor({ timeout: 15_000 });
-    await row.locator('input[type="file"]').setInputFiles({
+    // The chooser is ours, in the page's language, and a long name gives way inside the row.
+    const chooser = row.getByLabel("Escolher arquivo");
+    await chooser.setInputFiles({
+      name: "contrato-de-prestacao-de-servicos-assinado-em-janeiro-de-2027.pdf",
+      mimeType: "application/pdf",
+      buffer: Buffer.from("%PDF-1.4 longo"),
+    });
+    const chosen = row.getByTestId("field-file-chosen");
+    await expect.poll(() => chosen.textContent()).toMatch(/^contrato-de-prestacao.*2027\.pdf$/);
+    const fits = await row.evaluate((element) => {
+      const edge = element.getBoundingClientRect().right;
+      const name = element.querySelector<HTMLElement>('[data-testid="field-file-chosen"]');
+      const parts = element.querySelectorAll(".field-file-add > *");
+      return {
+        inside: [...parts].every((part) => part.getBoundingClientRect().right <= edge + 0.5),
+        cut: name !== null && name.scrollWidth > name.clientWidth,
+        oneLine: new Set(
+          [...parts].map((part) => {
+            const box = part.getBoundingClientRect();
+            return Math.round(box.top + box.height / 2);
+          }),
+        ).size,
+      };
+    });
+    expect(fits).toEqual({ inside: true, cut: true, oneLine: 1 });
+    await chooser.setInputFiles({
       name: "contrato.pdf",
       mimeType: "application/pdf",
       buffer: Buffer.from("%PDF-1.4 contrato"),

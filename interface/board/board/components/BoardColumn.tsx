@@ -14,7 +14,8 @@ import { targetId, type ColumnDragData, type TargetData } from "./boardDnd";
 import type { CardTab } from "./CardFace";
 import { CardList, VIRTUAL_FROM } from "./CardList";
 import { nearEnd } from "./columnEnd";
-import { ColumnHeader, ColumnIcon, shortTitle, type ColumnHeaderActions } from "./ColumnHeader";
+import { ColumnIcon } from "../../../core/work/components/ColumnIcon";
+import { ColumnHeader, shortTitle, type ColumnHeaderActions } from "./ColumnHeader";
 import { InlineCardForm } from "./InlineCardForm";
 
 /**

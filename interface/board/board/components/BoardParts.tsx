@@ -5,7 +5,8 @@ import { useTranslation } from "react-i18next";
 import { EmojiPicker } from "../../../core/shell/EmojiPicker";
 import { PALETTE } from "../../../core/work/palette";
 import type { Pipeline } from "../../../core/work/types";
-import { ColumnIcon, NARROW_EMOJI_ROW } from "./ColumnHeader";
+import { ColumnIcon } from "../../../core/work/components/ColumnIcon";
+import { NARROW_EMOJI_ROW } from "./ColumnHeader";
 
 export function BoardSkeleton() {
   return (

@@ -5,7 +5,7 @@ import type { DraggableAttributes, DraggableSyntheticListeners } from "@dnd-kit/
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { EmojiPicker } from "../../../core/shell/EmojiPicker";
-import { colourOrLetter } from "../../../core/work/colours";
+import { ColumnIcon } from "../../../core/work/components/ColumnIcon";
 import { PALETTE } from "../../../core/work/palette";
 import type { Pipeline } from "../../../core/work/types";
 import { PopoverMenu } from "./PopoverMenu";
@@ -16,23 +16,6 @@ export const NARROW_EMOJI_ROW = 6;
 
 export function shortTitle(name: string): string {
   return name.length > TITLE_CUT ? `${name.slice(0, TITLE_CUT)}...` : name;
-}
-
-export function ColumnIcon({ pipeline }: { pipeline: Pipeline }) {
-  if (typeof pipeline.photo === "string" && pipeline.photo !== "") {
-    return (
-      <span className="column-icon emoji" aria-hidden>
-        {pipeline.photo}
-      </span>
-    );
-  }
-  return (
-    <span
-      className="column-icon"
-      aria-hidden
-      style={{ background: colourOrLetter(pipeline.color, pipeline.name || "A") }}
-    />
-  );
 }
 
 export interface ColumnHeaderActions {

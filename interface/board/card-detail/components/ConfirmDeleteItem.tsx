@@ -1,6 +1,7 @@
 // The confirmation before an item of the detail (a checklist item, a related card) is deleted.
 import { useTranslation } from "react-i18next";
 import { useDialog } from "../../../core/shell/DialogProvider";
+import "../../../core/work/components/cardDialogs.css";
 
 export function ConfirmDeleteItem({ onConfirm }: { onConfirm: () => void }) {
   const { t } = useTranslation();

@@ -2,6 +2,7 @@
 // from the reply body or throws the service error record.
 import { api } from "../../../core/api/client";
 import { bodyOf } from "../../../core/api/request";
+import { createColumnsInOrder } from "../../../core/work/columnRequests";
 import {
   readEnvironmentList,
   readFolderAnswer,
@@ -86,26 +87,20 @@ export function updatePrivacy(change: PrivacyChange): Promise<unknown> {
   );
 }
 
-/** Columns of a new environment; all sent at once. */
-export function createColumns(
+/** The columns of a new environment, created in order; a refusal is thrown. */
+export async function createColumns(
   enterpriseId: number,
   environmentId: number,
   columns: NewColumn[],
-): Promise<unknown[]> {
-  return Promise.all(
-    columns.map((column) =>
-      bodyOf(
-        api.post("/pipeline", {
-          name: column.name,
-          enterprise_id: enterpriseId,
-          environment_id: environmentId,
-          color: column.color,
-          hide: 0,
-          photo: "",
-        }),
-      ),
-    ),
-  );
+): Promise<void> {
+  const { left, failure } = await createColumnsInOrder(columns, (column) => ({
+    name: column.name,
+    enterprise_id: enterpriseId,
+    environment_id: environmentId,
+    color: column.color,
+    photo: "",
+  }));
+  if (left.length > 0) throw failure;
 }
 
 /** Switches the board view on for the user in a new environment. */

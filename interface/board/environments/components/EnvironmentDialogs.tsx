@@ -10,9 +10,9 @@ import type { EnvironmentEdit, EnvironmentForm } from "../hooks/useEnvironmentAc
 import { FolderForm } from "./FolderDialogs";
 import { FolderPicker } from "./FolderPicker";
 import { IconChooser, type IconChoice } from "./IconChooser";
+import { NewColumnRows } from "./NewColumnRows";
 
 export const DEFAULT_ENVIRONMENT_COLOUR = "#3b82f6";
-const NEW_COLUMN_COLOUR = "#000000";
 
 function presetColumns(t: (key: string) => string, simple: boolean): NewColumn[] {
   return [
@@ -20,57 +20,6 @@ function presetColumns(t: (key: string) => string, simple: boolean): NewColumn[]
     { name: t(simple ? "in_progress_column" : "in_progress"), color: "#22c55e" },
     { name: t(simple ? "delivered_column" : "completed_text"), color: "#ef4444" },
   ];
-}
-
-function ColumnRows({
-  columns,
-  onChange,
-}: {
-  columns: NewColumn[];
-  onChange: (columns: NewColumn[]) => void;
-}) {
-  const { t } = useTranslation();
-  const set = (index: number, change: Partial<NewColumn>) =>
-    onChange(columns.map((column, i) => (i === index ? { ...column, ...change } : column)));
-  return (
-    <div className="field">
-      <span>{t("columns_text")}</span>
-      <div className="column-rows">
-        {columns.map((column, index) => (
-          <div className="column-row" key={index}>
-            <input
-              type="color"
-              aria-label={t("column_colour")}
-              value={column.color.length === 7 ? column.color : NEW_COLUMN_COLOUR}
-              onChange={(event) => set(index, { color: event.target.value })}
-            />
-            <input
-              type="text"
-              value={column.name}
-              placeholder={t("column_name")}
-              onChange={(event) => set(index, { name: event.target.value })}
-            />
-            <button
-              type="button"
-              className="menu-button"
-              aria-label={t("remove_column")}
-              onClick={() => onChange(columns.filter((_, i) => i !== index))}
-            >
-              ✕
-            </button>
-          </div>
-        ))}
-      </div>
-      <button
-        type="button"
-        className="link-button"
-        style={{ alignSelf: "flex-start" }}
-        onClick={() => onChange([...columns, { name: "", color: NEW_COLUMN_COLOUR }])}
-      >
-        + {t("add_column")}
-      </button>
-    </div>
-  );
 }
 
 export function CreateEnvironmentDialog({
@@ -177,7 +126,10 @@ export function CreateEnvironmentDialog({
           {!replacing && !simple && (
             <FolderPicker rows={folders} value={folderId} onChange={setFolderId} />
           )}
-          <ColumnRows columns={columns} onChange={setColumns} />
+          <div className="field">
+            <span>{t("columns_text")}</span>
+            <NewColumnRows columns={columns} onChange={setColumns} />
+          </div>
           <div className="dialog-actions">
             <button type="button" className="button" onClick={() => closeDialog()}>
               {t("cancel_action")}

@@ -1,5 +1,5 @@
 // Privacy and members of the current environment: who can see it, whether members see only
-// what they may, and the member list with each member's right; then its fields.
+// what they may, and the member list with each member's right; then its columns and its fields.
 import { useQueryClient } from "@tanstack/react-query";
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -25,6 +25,7 @@ import { useWorkScope } from "../hooks/useWorkScope";
 import { MemberAvatar } from "./Avatars";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { FieldsSection } from "./FieldsSection";
+import { ColumnsSection } from "./ColumnsSection";
 import { AddMemberDialog, ChangeRightDialog } from "./MemberDialogs";
 import { Menu } from "../../../core/shell/Menu";
 
@@ -210,6 +211,7 @@ export function EnvironmentSettingsPanel({ environment }: { environment: Environ
           + {t("add_member")}
         </button>
       )}
+      <ColumnsSection environment={environment} />
       <FieldsSection environment={environment} />
     </aside>
   );

@@ -265,7 +265,9 @@ export function CardFieldsPanel({
         node: (
           <div
             key={definition.id}
-            className={`card-field${actions.length > 0 ? " with-menu" : ""}`}
+            className={`card-field${actions.length > 0 ? " with-menu" : ""}${
+              canonicalInputType(definition.type) === "file" ? " files" : ""
+            }`}
             data-testid={`card-field-${definition.id}`}
             data-field-name={definition.name}
           >

@@ -1,6 +1,7 @@
 // A file field: its files as links (an icon by extension) with a remove button each, a file
-// chooser and "Adicionar" with the upload's progress. The upload is registered on the card; the
-// stored file's id comes from the answer or, lacking one, from the card's values read again.
+// chooser with the chosen file's name and "Adicionar" with the upload's progress. The upload is
+// registered on the card; the stored file's id comes from the answer or, lacking one, from the
+// card's values read again.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { config } from "../../config";
@@ -201,22 +202,37 @@ export function FileValueEditor({
       </ul>
       {canEdit && (
         <div className="field-file-add">
-          <input
-            key={inputKey}
-            type="file"
-            aria-label={t("choose_file", "Escolher arquivo")}
-            onChange={(event) => setChosen(event.target.files?.[0] ?? null)}
-          />
+          {/* The system's chooser reads in the system's language and cannot be sized: the input
+              stays for keyboard and assistive use, hidden behind a button in our words. */}
+          <label className="field-file-choose">
+            <input
+              key={inputKey}
+              type="file"
+              className="field-file-input"
+              aria-label={t("choose_file")}
+              onChange={(event) => setChosen(event.target.files?.[0] ?? null)}
+            />
+            <span className="button small" aria-hidden>
+              {t("choose_file")}
+            </span>
+          </label>
+          <span
+            className={`field-file-chosen${chosen ? "" : " none"}`}
+            title={chosen?.name}
+            data-testid="field-file-chosen"
+          >
+            {chosen?.name ?? t("no_file_chosen")}
+          </span>
           <button
             type="button"
             className="button small"
             disabled={progress !== null}
             onClick={() => void add()}
           >
-            {t("add_text", "Adicionar")}
+            {t("add_text")}
           </button>
           {progress !== null && (
-            <progress max={100} value={progress} aria-label={t("uploading", "Enviando")}>
+            <progress max={100} value={progress} aria-label={t("uploading")}>
               {progress}%
             </progress>
           )}

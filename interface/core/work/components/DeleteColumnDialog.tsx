@@ -1,22 +1,32 @@
 // Deleting a column: the service refuses a column that still holds cards (nothing disappears
 // with it), so the dialog reads the column's size first. An empty column gets the confirmation;
 // one with cards says how many it holds and that they must be moved or deleted first, and offers
-// no delete that could only fail.
+// no delete that could only fail. The board and the environment's settings panel both open it,
+// each with its own words for the confirmation.
 import { useQuery } from "@tanstack/react-query";
 import { useTranslation } from "react-i18next";
-import { useDialog } from "../../../core/shell/DialogProvider";
-import type { Pipeline } from "../../../core/work/types";
-import { boardListKeys } from "../api/keys";
-import { fetchAllPipelines } from "../api/requests";
+import { cardDestinationKeys } from "../../query/keys";
+import { useDialog } from "../../shell/DialogProvider";
+import { fetchAllPipelines } from "../cards/destinations";
+import type { Pipeline } from "../types";
 import { heldCards, withoutPermanence } from "./deleteColumnTexts";
+import "./cardDialogs.css";
+
+export interface ColumnDeleteQuestion {
+  title: string;
+  description: string;
+}
 
 export function DeleteColumnDialog({
   pipeline,
   environmentId,
+  question,
   onConfirm,
 }: {
   pipeline: Pipeline;
   environmentId: number;
+  /** The confirmation of an empty column; the trash's words (without permanence) by default. */
+  question?: ColumnDeleteQuestion;
   onConfirm: () => void;
 }) {
   const { t } = useTranslation();
@@ -24,7 +34,7 @@ export function DeleteColumnDialog({
   // The board's own totals follow its filters; the column list counts every card. Read afresh:
   // cards may have come or gone since the list was read.
   const columns = useQuery({
-    queryKey: boardListKeys.allPipelines(environmentId),
+    queryKey: cardDestinationKeys.pipelines(environmentId),
     queryFn: () => fetchAllPipelines(environmentId),
     refetchOnMount: "always",
   });
@@ -45,10 +55,14 @@ export function DeleteColumnDialog({
       </div>
     );
   }
+  const asked = question ?? {
+    title: t("trash_confirm_delete_column_title_single", { name: pipeline.name }),
+    description: withoutPermanence(t("trash_confirm_delete_column_description_single")),
+  };
   return (
     <div className="board-dialog" data-testid="delete-column-dialog">
-      <h2>{t("trash_confirm_delete_column_title_single", { name: pipeline.name })}</h2>
-      <p>{withoutPermanence(t("trash_confirm_delete_column_description_single"))}</p>
+      <h2>{asked.title}</h2>
+      <p>{asked.description}</p>
       <div className="dialog-actions">
         <button type="button" className="button" onClick={() => closeDialog()}>
           {t("cancel_text", "Cancelar")}
