@@ -9,9 +9,8 @@ import { useEnvironmentOutlet } from "../../../core/environment/environmentOutle
 import { useEnterpriseContext } from "../../../core/organisation/EnterpriseProvider";
 import { useEnterpriseUsers } from "../../../core/organisation/useMembers";
 import { useAuth } from "../../../core/session/AuthProvider";
-import { useDialog } from "../../../core/shell/DialogProvider";
 import { usePageTitle } from "../../../core/shell/usePageTitle";
-import { DeleteColumnDialog } from "../../../core/work/components/DeleteColumnDialog";
+import { useDeleteColumnDialog } from "../../../core/work/components/DeleteColumnDialog";
 import { useOpenNewCardDialog } from "../../../core/work/components/NewCardDialog";
 import { hasMinPermission } from "../../../core/work/rights";
 import type { Environment, Pipeline } from "../../../core/work/types";
@@ -34,7 +33,7 @@ function EnvironmentBoard({ environment }: { environment: Environment }) {
   const { t } = useTranslation();
   const { user, role } = useAuth();
   const { enterprise } = useEnterpriseContext();
-  const { openDialog } = useDialog();
+  const askDeleteColumn = useDeleteColumnDialog();
   const enterpriseId = enterprise?.id ?? null;
   const { state, view, setState, clear, isFiltered } = useBoardView(environment.uuid);
   const { query, pipelines, visible } = useBoardSnapshot(environment, view);
@@ -68,18 +67,13 @@ function EnvironmentBoard({ environment }: { environment: Environment }) {
       changeLook: (pipeline, look) => void columns.changeLook(pipeline, look),
       hide: (pipeline) => void columns.setHidden(pipeline, true),
       askDelete: (pipeline) =>
-        openDialog({
-          id: "delete-column",
-          content: (
-            <DeleteColumnDialog
-              pipeline={pipeline}
-              environmentId={environment.id}
-              onConfirm={() => void columns.remove(pipeline)}
-            />
-          ),
+        askDeleteColumn({
+          pipeline,
+          environmentId: environment.id,
+          onConfirm: () => void columns.remove(pipeline),
         }),
     }),
-    [columns, environment.id, openDialog],
+    [askDeleteColumn, columns, environment.id],
   );
 
   const onCreateCard = useCallback(

@@ -22,9 +22,8 @@ import {
 import { CSS } from "@dnd-kit/utilities";
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { useDialog } from "../../../core/shell/DialogProvider";
 import { ColumnIcon } from "../../../core/work/components/ColumnIcon";
-import { DeleteColumnDialog } from "../../../core/work/components/DeleteColumnDialog";
+import { useDeleteColumnDialog } from "../../../core/work/components/DeleteColumnDialog";
 import { hasMinPermission } from "../../../core/work/rights";
 import type { Environment, Pipeline } from "../../../core/work/types";
 import type { NewColumn } from "../api/types";
@@ -151,7 +150,7 @@ function ColumnRow({
 
 export function ColumnsSection({ environment }: { environment: Environment }) {
   const { t } = useTranslation();
-  const { openDialog } = useDialog();
+  const askDeleteColumn = useDeleteColumnDialog();
   const { sessionRole } = useWorkScope();
   const canManage = hasMinPermission(environment, "complete_access", sessionRole);
   const settings = useColumnSettings(environment);
@@ -189,19 +188,14 @@ export function ColumnsSection({ environment }: { environment: Environment }) {
     rename: (pipeline, name) => void settings.rename(pipeline, name),
     setHidden: (pipeline, hidden) => void settings.setHidden(pipeline, hidden),
     askDelete: (pipeline) =>
-      openDialog({
-        id: "delete-column",
-        content: (
-          <DeleteColumnDialog
-            pipeline={pipeline}
-            environmentId={environment.id}
-            question={{
-              title: t("do_you_really_want_to_delete_the_column"),
-              description: pipeline.name,
-            }}
-            onConfirm={() => void settings.remove(pipeline)}
-          />
-        ),
+      askDeleteColumn({
+        pipeline,
+        environmentId: environment.id,
+        question: {
+          title: t("do_you_really_want_to_delete_the_column"),
+          description: pipeline.name,
+        },
+        onConfirm: () => void settings.remove(pipeline),
       }),
   };
 

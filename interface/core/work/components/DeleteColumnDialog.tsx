@@ -4,6 +4,7 @@
 // no delete that could only fail. The board and the environment's settings panel both open it,
 // each with its own words for the confirmation.
 import { useQuery } from "@tanstack/react-query";
+import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { cardDestinationKeys } from "../../query/keys";
 import { useDialog } from "../../shell/DialogProvider";
@@ -17,18 +18,30 @@ export interface ColumnDeleteQuestion {
   description: string;
 }
 
-export function DeleteColumnDialog({
-  pipeline,
-  environmentId,
-  question,
-  onConfirm,
-}: {
+export interface DeleteColumnProps {
   pipeline: Pipeline;
   environmentId: number;
   /** The confirmation of an empty column; the trash's words (without permanence) by default. */
   question?: ColumnDeleteQuestion;
   onConfirm: () => void;
-}) {
+}
+
+/** Opens the dialog for one column. */
+export function useDeleteColumnDialog(): (props: DeleteColumnProps) => void {
+  const { openDialog } = useDialog();
+  return useCallback(
+    (props: DeleteColumnProps) =>
+      openDialog({ id: "delete-column", content: <DeleteColumnDialog {...props} /> }),
+    [openDialog],
+  );
+}
+
+export function DeleteColumnDialog({
+  pipeline,
+  environmentId,
+  question,
+  onConfirm,
+}: DeleteColumnProps) {
   const { t } = useTranslation();
   const { closeDialog } = useDialog();
   // The board's own totals follow its filters; the column list counts every card. Read afresh:
