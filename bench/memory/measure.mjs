@@ -15,6 +15,7 @@
 //   BENCH_DETAIL=1       also PSS by kind of mapping for each process
 //   BENCH_WINDOW_ONLY=1  the window alone (while trying knobs)
 //   BENCH_KNOBS=1        also the window under each environment knob of KNOBS
+//   BENCH_KNOB_MATCH=s   only the knobs whose name holds s
 //   VORN_HOST_BINARY     another build of the window to measure
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, rmSync } from "node:fs";
@@ -279,6 +280,8 @@ if (!windowOnly) printProcesses("chromium --app", medianRun(chromiumRuns));
 
 // Optional: environment knobs of WebKit, JavaScriptCore and the C library, applied to the window
 // only; a value given here overrides the host's own default (host/core/engine_environment.cpp).
+// Tried and left out: a memory-pressure limit of 250 MB checked each second (-9 MB); no EGL
+// vendor (the web process then never starts: it needs a GL driver, and Mesa costs it ~29 MB).
 const KNOBS = {
   // Neutral values the toolkit and WebKit read as "not asked for".
   "GL driver back in the UI process": {
@@ -290,13 +293,17 @@ const KNOBS = {
   "optimising JIT off (JSC_useDFGJIT=0)": { JSC_useDFGJIT: "0" },
   "two malloc arenas (MALLOC_ARENA_MAX=2)": { MALLOC_ARENA_MAX: "2" },
   "small-RAM heap sizing (512 MB)": { JSC_forceRAMSize: String(512 * 1024 * 1024) },
+  "GL: Skia on the CPU (WEBKIT_SKIA_ENABLE_CPU_RENDERING=1)": {
+    WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1",
+  },
 };
 if (process.env.BENCH_KNOBS === "1") {
   const shipped = medianRun(windowRuns);
   console.log(
     `\nknobs (window only, median of ${runs}):    PSS MB  alone MB  PSS vs shipped  first face ms  frame ms p50/p95`,
   );
-  for (const [name, env] of Object.entries(KNOBS)) {
+  const match = process.env.BENCH_KNOB_MATCH ?? "";
+  for (const [name, env] of Object.entries(KNOBS).filter(([name]) => name.includes(match))) {
     const xs = [];
     for (let i = 0; i < runs; i++) xs.push(await measureWindow(env));
     const k = medianRun(xs);
