@@ -133,6 +133,12 @@ void CardRepository::add_responsible(std::int64_t card_id, std::int64_t user_id)
           card_id, user_id, clock::now_seconds());
 }
 
+bool CardRepository::is_responsible(std::int64_t card_id, std::int64_t user_id) {
+  return db_
+      .query("SELECT 1 FROM card_responsibles WHERE card_id = ? AND user_id = ?", card_id, user_id)
+      ->step();
+}
+
 bool CardRepository::remove_responsible(std::int64_t card_id, std::int64_t user_id) {
   db_.run("DELETE FROM card_responsibles WHERE card_id = ? AND user_id = ?", card_id, user_id);
   return db_.changes() > 0;
@@ -233,17 +239,31 @@ CardDetails CardRepository::details(const Card& card) {
 
 std::vector<std::int64_t> CardRepository::search(std::int64_t enterprise_id, std::int64_t user_id,
                                                  const std::set<std::int64_t>& visible_environments,
+                                                 const std::set<std::int64_t>& whole_columns,
                                                  const std::string& text) {
-  // Top-level cards placed in a visible environment.
-  std::set<std::int64_t> placed;
+  // Top-level cards placed in a visible environment; those placed only in columns that show the
+  // user just their own cards apart.
+  std::set<std::int64_t> placed, placed_if_mine;
   {
     auto q = db_.query(
-        "SELECT p.card_id, p.environment_id FROM card_pivots p JOIN cards c ON c.id = p.card_id "
+        "SELECT p.card_id, p.environment_id, COALESCE(pl.only_responsable_card, 0) "
+        "FROM card_pivots p JOIN cards c ON c.id = p.card_id "
+        "LEFT JOIN pipelines pl ON pl.id = p.pipeline_id "
         "WHERE c.enterprise_id = ? AND c.deleted_at IS NULL",
         enterprise_id);
     while (q->step()) {
-      if (visible_environments.contains(q->int64(1))) placed.insert(q->int64(0));
+      const std::int64_t environment = q->int64(1);
+      if (!visible_environments.contains(environment)) continue;
+      if (q->int64(2) != 0 && !whole_columns.contains(environment))
+        placed_if_mine.insert(q->int64(0));
+      else
+        placed.insert(q->int64(0));
     }
+  }
+  std::set<std::int64_t> mine;
+  if (!placed_if_mine.empty()) {
+    auto q = db_.query("SELECT card_id FROM card_responsibles WHERE user_id = ?", user_id);
+    while (q->step()) mine.insert(q->int64(0));
   }
   std::map<std::int64_t, std::int64_t> parent_of;
   {
@@ -272,7 +292,8 @@ std::vector<std::int64_t> CardRepository::search(std::int64_t enterprise_id, std
   std::vector<std::int64_t> found;
   for (const std::int64_t id : candidates) {
     const std::int64_t root = root_of(id);
-    if (placed.contains(root)) {
+    if (placed.contains(root) ||
+        (placed_if_mine.contains(root) && (mine.contains(root) || mine.contains(id)))) {
       found.push_back(id);
       continue;
     }
@@ -299,7 +320,7 @@ std::vector<Card> CardRepository::ancestors(const Card& card) {
 }
 
 std::map<std::int64_t, ReadingPlaces> CardRepository::reading_places(
-    const std::vector<std::int64_t>& ids) {
+    const std::vector<std::int64_t>& ids, std::int64_t reader_id) {
   std::map<std::int64_t, ReadingPlaces> places;
   if (ids.empty()) return places;
   // Each card climbs to its top-level card (as `ancestors` does, at most 1,000 steps); a chain
@@ -309,16 +330,22 @@ std::map<std::int64_t, ReadingPlaces> CardRepository::reading_places(
       " SELECT c.id, c.id, c.parent_card_id, 0 FROM json_each(?) j JOIN cards c ON c.id = j.value"
       " UNION ALL SELECT chain.target, p.id, p.parent_card_id, chain.depth + 1"
       " FROM chain JOIN cards p ON p.id = chain.parent WHERE chain.depth < 1000) "
-      "SELECT chain.target, t.enterprise_id, t.private, t.user_id, cp.environment_id "
+      "SELECT chain.target, t.enterprise_id, t.private, t.user_id, cp.environment_id, "
+      " COALESCE(pl.only_responsable_card, 0) AND NOT EXISTS (SELECT 1 FROM card_responsibles r"
+      "  WHERE r.user_id = ? AND r.card_id IN (chain.target, t.id)) "
       "FROM chain JOIN cards t ON t.id = chain.id LEFT JOIN card_pivots cp ON cp.card_id = t.id "
+      "LEFT JOIN pipelines pl ON pl.id = cp.pipeline_id "
       "WHERE chain.parent IS NULL",
-      nlohmann::json(ids).dump());
+      nlohmann::json(ids).dump(), reader_id);
   while (q->step()) {
     ReadingPlaces& p = places[q->int64(0)];
     p.enterprise_id = q->int64(1);
     p.is_private = q->int64(2) != 0;
     p.owner_id = q->optional_int64(3);
-    if (!q->is_null(4)) p.environment_ids.push_back(q->int64(4));
+    if (!q->is_null(4)) {
+      p.environment_ids.push_back(q->int64(4));
+      if (q->int64(5) != 0) p.others_only_environment_ids.push_back(q->int64(4));
+    }
   }
   return places;
 }

@@ -99,6 +99,7 @@ class CardRepository {
                             bool files);
 
   void add_responsible(std::int64_t card_id, std::int64_t user_id);
+  bool is_responsible(std::int64_t card_id, std::int64_t user_id);
   // False when the user was not responsible.
   bool remove_responsible(std::int64_t card_id, std::int64_t user_id);
   void add_label(std::int64_t card_id, std::int64_t label_id);
@@ -108,9 +109,13 @@ class CardRepository {
 
   // Cards of the organisation whose title contains `text` (subtasks included, checklist items
   // not), newest first, that the user may see: private cards only their own, the others when one
-  // of their top-level card's placements is in `visible_environments`.
+  // of their top-level card's placements is in `visible_environments`. A placement in a column
+  // that shows members only their own cards counts only when the user is responsible for the
+  // card or its top-level card, or the environment is in `whole_columns` (where the user sees
+  // such columns whole).
   std::vector<std::int64_t> search(std::int64_t enterprise_id, std::int64_t user_id,
                                    const std::set<std::int64_t>& visible_environments,
+                                   const std::set<std::int64_t>& whole_columns,
                                    const std::string& text);
   // One page of a card's children (not in the trash) and how many match in all.
   std::vector<Card> children(const ChildListing& listing, std::int64_t& total);
@@ -124,7 +129,8 @@ class CardRepository {
 
   // What decides who reads each card of `ids` (its top-level card's organisation, privacy, owner
   // and placements), in one query for all of them; trashed cards too, unknown ones left out.
-  std::map<std::int64_t, ReadingPlaces> reading_places(const std::vector<std::int64_t>& ids);
+  std::map<std::int64_t, ReadingPlaces> reading_places(const std::vector<std::int64_t>& ids,
+                                                       std::int64_t reader_id);
 
  private:
   Connection& db_;

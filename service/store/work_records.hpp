@@ -261,6 +261,9 @@ struct ReadingPlaces {
   bool is_private = false;
   std::optional<std::int64_t> owner_id;
   std::vector<std::int64_t> environment_ids;  // where the top-level card is placed
+  // Of those, the placements in columns that show members only their own cards, where the reader
+  // is responsible neither for the card nor for its top-level card.
+  std::vector<std::int64_t> others_only_environment_ids;
 };
 
 // One item of a column: a placement with its card.

@@ -28,6 +28,7 @@ import { notify } from "../shell/toast";
 import { UnavailableNotice } from "../shell/UnavailableNotice";
 import { readObject, removeKey, writeJson } from "../storage";
 import { cardEventHandlers } from "../work/cardLiveEvents";
+import { canManageEnvironment } from "../work/rights";
 import { fieldVisibilityKey } from "../work/fieldVisibility";
 import {
   customFieldVisibility,
@@ -97,7 +98,9 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
   const navigate = useNavigate();
   const { pathname } = useLocation();
   const queryClient = useQueryClient();
-  const { user } = useAuth();
+  const { user, role } = useAuth();
+  const sessionRole = useRef(role);
+  sessionRole.current = role;
   const { enterprise } = useEnterpriseContext();
   const { openDialog, closeDialog } = useDialog();
   const [environment, setEnvironmentState] = useState<Environment | null>(initialEnvironment);
@@ -264,6 +267,7 @@ export function EnvironmentProvider({ children }: { children: ReactNode }) {
             queryClient,
             environmentId,
             userId: () => currentUser.current,
+            seesColumnsWhole: () => canManageEnvironment(current.current, sessionRole.current),
             // Another member changed the fields: the record's visibility entries follow.
             onFieldSettingsChanged: () => void refreshEnvironment(),
           })),

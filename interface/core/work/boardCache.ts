@@ -370,6 +370,18 @@ export function patchBoardEntries(entries: readonly CacheEntry[], op: BoardCache
   return changed;
 }
 
+/** A column as the cached snapshots hold it. */
+export function findBoardPipeline(
+  entries: readonly CacheEntry[],
+  pipelineId: number,
+): Pipeline | null {
+  for (const group of groupEntries(entries)) {
+    const found = boardPipeline(group, pipelineId);
+    if (found) return found;
+  }
+  return null;
+}
+
 /** The first cached item of a card: snapshots first, then column pages. */
 export function findBoardItem(entries: readonly CacheEntry[], cardId: unknown): CardPivot | null {
   const id = idText(cardId);

@@ -35,13 +35,20 @@ function pipeline(id: number, ids: number[], total = ids.length): Pipeline {
   };
 }
 
-function setUp() {
+function setUp(options: { ownCardsColumn?: number; seesColumnsWhole?: boolean } = {}) {
   const queryClient = new QueryClient();
   const board: BoardSnapshotData = {
-    pipelines: [pipeline(1, [11, 12, 13]), pipeline(2, [21]), pipeline(3, [], 0)],
+    pipelines: [pipeline(1, [11, 12, 13]), pipeline(2, [21]), pipeline(3, [], 0)].map((p) =>
+      p.id === options.ownCardsColumn ? { ...p, only_responsable_card: 1 } : p,
+    ),
   };
   queryClient.setQueryData(KEY, board);
-  const table = cardEventHandlers({ queryClient, environmentId: ENV, userId: () => ME });
+  const table = cardEventHandlers({
+    queryClient,
+    environmentId: ENV,
+    userId: () => ME,
+    seesColumnsWhole: () => options.seesColumnsWhole ?? true,
+  });
   const raised: Array<[string, unknown]> = [];
   const stops = Object.values(WINDOW_EVENTS).map((name) =>
     onWindowEvent(name, (detail) => raised.push([name, detail])),
@@ -207,5 +214,65 @@ describe("card events on the environment channel", () => {
     current = setUp();
     current.table["input-card.updated"]!({ actor_id: OTHER, environment_id: ENV });
     expect(current.queryClient.getQueryState(KEY)?.isInvalidated).toBe(true);
+  });
+});
+
+// Column 2 shows members only their own cards; ME lacks the right to see it whole.
+describe("a column that shows members only their own cards", () => {
+  const mine = [{ user: { id: ME } }];
+  const theirs = [{ user: { id: OTHER } }];
+  it.each<[string, string, Record<string, unknown>, boolean, Record<number, string>]>([
+    [
+      "another's new card stays off",
+      "card.created",
+      { actor_id: OTHER, pipeline_id: 2, card: { id: 30, responsable: theirs } },
+      false,
+      UNCHANGED,
+    ],
+    [
+      "a new card of mine lands",
+      "card.created",
+      { actor_id: OTHER, pipeline_id: 2, card: { id: 30, responsable: mine } },
+      false,
+      { ...UNCHANGED, 2: "21,30|2" },
+    ],
+    [
+      "with the right to see it whole, another's card lands",
+      "card.created",
+      { actor_id: OTHER, pipeline_id: 2, card: { id: 30, responsable: theirs } },
+      true,
+      { ...UNCHANGED, 2: "21,30|2" },
+    ],
+    [
+      "another's card moved into it leaves the board",
+      "card.moved",
+      {
+        actor_id: OTHER,
+        card_id: 12,
+        from: { pipeline_id: 1 },
+        to: { pipeline_id: 2, position: 0 },
+        card: { id: 12, responsable: theirs },
+      },
+      false,
+      { ...UNCHANGED, 1: "11,13|2" },
+    ],
+    [
+      "a card of mine handed to another leaves the board",
+      "card.updated",
+      { actor_id: OTHER, card: { id: 21, responsable: theirs } },
+      false,
+      { ...UNCHANGED, 2: "|0" },
+    ],
+    [
+      "an update without responsible members changes nothing of the kind",
+      "card.updated",
+      { actor_id: OTHER, card: { id: 21, title: "novo" } },
+      false,
+      UNCHANGED,
+    ],
+  ])("%s", (_name, event, data, whole, expected) => {
+    current = setUp({ ownCardsColumn: 2, seesColumnsWhole: whole });
+    current.table[event](data);
+    expect(current.drawn()).toEqual(expected);
   });
 });

@@ -5,15 +5,23 @@ import type { QueryClient } from "@tanstack/react-query";
 import { withDottedNames, type EventData, type HandlerTable } from "../live/handlerTable";
 import { isOwnChange } from "../live/ownChange";
 import { raiseWindowEvent, WINDOW_EVENTS } from "../live/windowEvents";
-import { cardDetailKeys, cardListKeys, fieldValueKeys, type KeyId } from "../query/keys";
-import { findBoardItem, type CardFields } from "./boardCache";
+import {
+  boardKeys,
+  cardDetailKeys,
+  cardListKeys,
+  columnPageKeys,
+  fieldValueKeys,
+  type KeyId,
+} from "../query/keys";
+import { findBoardItem, findBoardPipeline, type CardFields } from "./boardCache";
+import { responsibleUserId } from "./cards";
 import { commentEventHandlers } from "./commentLiveEvents";
 import { boardEntries, patchBoardCaches } from "./boardCacheStore";
 import { refetchAfterFieldChange } from "./fields/fieldCaches";
 import { fetchCardFaceValues } from "./fields/fieldRequests";
 import { needsOwnRead } from "./fields/relatedValues";
 import type { CardPivot } from "./types";
-import { field, idText, isAbsent, isRecord, readId, readNumber, sameId } from "./values";
+import { field, idText, isAbsent, isRecord, readFlag, readId, readNumber, sameId } from "./values";
 
 /** The fields of a card that a "card-updated" patch carries. */
 export const CARD_PATCH_FIELDS = [
@@ -41,6 +49,11 @@ export interface CardEventContext {
   userId: () => number | null;
   /** Another member changed the environment's fields or where they show. */
   onFieldSettingsChanged?: () => void;
+  /**
+   * Whether the user sees columns that show members only their own cards whole
+   * ("complete_access" or the organisation's heads); whole when not given.
+   */
+  seesColumnsWhole?: () => boolean;
 }
 
 /** The card record of an event's `card`: the nested record of a placement, else itself. */
@@ -103,6 +116,19 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
   const own = (data: EventData) => isOwnChange(data.actor_id, context.userId());
 
   /**
+   * A column that shows members only their own cards keeps the others' cards off this board, as
+   * its pages do: a card there is shown only to its responsible members.
+   */
+  const keptOff = (pipelineId: number | null, card: Record<string, unknown> | null) => {
+    if (pipelineId === null || context.seesColumnsWhole?.() !== false) return false;
+    const column = findBoardPipeline(boardEntries(queryClient, environmentId), pipelineId);
+    if (!column || readFlag(column.only_responsable_card) !== 1) return false;
+    const me = context.userId();
+    const responsible = Array.isArray(card?.responsable) ? card.responsable : [];
+    return !responsible.some((link) => me !== null && responsibleUserId(link) === me);
+  };
+
+  /**
    * Events name no related card; when the card held here cannot name one either (it points
    * elsewhere now), this reader's own read of the card's values replaces the unnamed ones.
    */
@@ -135,7 +161,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
         return;
       }
       const item = itemOf(data.card, null, pipelineId);
-      if (!item) return;
+      if (!item || keptOff(pipelineId, card)) return;
       const position = data.top === true ? 0 : null;
       patchBoardCaches(queryClient, environmentId, { kind: "insert", pipelineId, item, position });
       raiseWindowEvent(WINDOW_EVENTS.cardCreatedRemote, {
@@ -159,6 +185,18 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
         return;
       }
       const held = lookupCard(queryClient, cardId);
+      const heldItem = findBoardItem(boardEntries(queryClient, environmentId), cardId);
+      const pipelineId = readId(heldItem?.pipeline_id) ?? readId(field(data.card, "pipeline_id"));
+      if ("responsable" in card && keptOff(pipelineId, card)) {
+        // No longer responsible for a card of such a column: it leaves this board.
+        if (heldItem) patchBoardCaches(queryClient, environmentId, { kind: "remove", cardId });
+        return;
+      }
+      if (!heldItem && pipelineId !== null && "responsable" in card && keptOff(pipelineId, null)) {
+        // Newly responsible for a card such a column kept off: its column is read again.
+        void queryClient.invalidateQueries({ queryKey: boardKeys.environment(environmentId) });
+        void queryClient.invalidateQueries({ queryKey: columnPageKeys.environment(environmentId) });
+      }
       patchBoardCaches(queryClient, environmentId, { kind: "update", cardId, fields: card });
       patchWithOwnValues(cardId, held, card);
       if (uuid !== null) {
@@ -177,6 +215,15 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
       const given = readNumber(field(data.to, "position"));
       const position = given !== null && given >= 0 ? Math.trunc(given) : null;
       const held = lookupCard(queryClient, cardId);
+      if (
+        keptOff(
+          to,
+          card ?? cardRecord(findBoardItem(boardEntries(queryClient, environmentId), cardId)),
+        )
+      ) {
+        patchBoardCaches(queryClient, environmentId, { kind: "remove", cardId });
+        return;
+      }
       patchBoardCaches(queryClient, environmentId, {
         kind: "move",
         cardId,

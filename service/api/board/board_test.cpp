@@ -696,12 +696,58 @@ TEST_F(BoardTest, ColumnsForOwnCardsShowMembersOnlyTheCardsTheyAreResponsibleFor
       {"complete", {"Alpha bug", "Beta", "Gamma bug", "Delta", "Epsilon", "100% done_"}},
       {"owner", {"Alpha bug", "Beta", "Gamma bug", "Delta", "Epsilon", "100% done_"}},
   };
+  // A subtask of a card nobody is responsible for, with the editor responsible for it.
+  std::int64_t subtask = 0;
+  {
+    auto db = app->database().acquire();
+    store::CardRepository cards(*db);
+    subtask = cards
+                  .create({.enterprise_id = demo_id,
+                           .user_id = user_ids[tokens["owner"]],
+                           .parent_card_id = card_ids["Gamma bug"],
+                           .title = "Gamma subtask"})
+                  .id;
+    cards.add_responsible(subtask, user_ids[tokens["edit"]]);
+  }
   for (const auto& [who, titles_seen] : expected) {
     SCOPED_TRACE(who);
     const json column = column_of(as(who, "GET", board_path()).body, columns["A"]);
     EXPECT_EQ(titles(column["cards"]), titles_seen);
     EXPECT_EQ(column["total_cards"], titles_seen.size());
     EXPECT_EQ(titles(as(who, "GET", column_path("A")).body["card_pivot"]), titles_seen);
+    // Nor can they open, change or find the others' cards some other way.
+    const bool whole = who == "complete" || who == "owner";
+    for (const auto& [title, id] : card_ids) {
+      SCOPED_TRACE(title);
+      const bool seen = std::ranges::find(titles_seen, title) != titles_seen.end();
+      EXPECT_EQ(as(who, "GET", "/api/card/" + std::to_string(id)).status, seen ? 200 : 404);
+    }
+    EXPECT_EQ(as(who, "GET", "/api/card/" + std::to_string(subtask)).status,
+              whole || who == "edit" ? 200 : 404);
+    if (who == "view") {
+      EXPECT_EQ(
+          as(who, "PUT", "/api/card/" + std::to_string(card_ids["Beta"]), {{"title", "Renamed"}})
+              .status,
+          404);
+    }
+    // The organisation's search, read for this board's cards.
+    std::vector<std::string> found;
+    for (int page = 1;; ++page) {
+      const json reply =
+          as(who, "GET",
+             "/api/card/all-card/" + std::to_string(demo_id) + "?page=" + std::to_string(page))
+              .body["card"];
+      for (const auto& item : reply["data"]) {
+        const std::string title = item["title"];
+        if (card_ids.contains(title) || title == "Gamma subtask") found.push_back(title);
+      }
+      if (reply["next_page_url"].is_null()) break;
+    }
+    std::vector<std::string> expected_found = titles_seen;
+    if (whole || who == "edit") expected_found.push_back("Gamma subtask");
+    std::ranges::sort(found);
+    std::ranges::sort(expected_found);
+    EXPECT_EQ(found, expected_found);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "http/error.hpp"
 #include "store/cards.hpp"
 #include "store/organisations.hpp"
+#include "store/pipelines.hpp"
 
 namespace vorn::api {
 
@@ -42,10 +43,22 @@ CardAccess require_card(store::Connection& db, const store::User& user,
   if (is_uuid_text(scope) && scope != access.enterprise->uuid) card_not_found(user);
   if (!access.top.is_private) {
     store::EnvironmentRepository environments(db);
+    store::PipelineRepository pipelines(db);
+    std::optional<bool> responsible;  // read once, when a column asks for it
     for (const auto& pivot : cards.pivots_of(access.top.id)) {
       try {
-        access.environments.push_back(
-            require_environment(db, user, request, environments.by_id(pivot.environment_id)));
+        auto environment =
+            require_environment(db, user, request, environments.by_id(pivot.environment_id));
+        // A column that shows members only their own cards opens no other card to them.
+        const auto column = pipelines.by_id(pivot.pipeline_id);
+        if (column && column->only_responsable_card &&
+            !environment.has_at_least(store::EnvironmentRole::kCompleteAccess)) {
+          if (!responsible)
+            responsible = cards.is_responsible(access.top.id, user.id) ||
+                          cards.is_responsible(card->id, user.id);
+          if (!*responsible) continue;
+        }
+        access.environments.push_back(std::move(environment));
       } catch (const http::HttpError&) {
         // Placed where the caller cannot see: that placement does not open the card.
       }

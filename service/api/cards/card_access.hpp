@@ -1,8 +1,10 @@
 #pragma once
 // Who may see and change a card. A card belongs to the environments its top-level card (itself,
 // or the first ancestor without a parent) is placed in: the caller sees it when they see one of
-// those environments and may change it with at least "edit" in one of them. A private card is
-// its owner's alone. Anyone else, and cards in the trash, get 404 as for an unknown card.
+// those environments and may change it with at least "edit" in one of them; a placement in a
+// column that shows members only their own cards counts for them only when they are responsible
+// for the card or its top-level card (or hold "complete_access" there). A private card is its
+// owner's alone. Anyone else, and cards in the trash, get 404 as for an unknown card.
 #include <optional>
 #include <vector>
 

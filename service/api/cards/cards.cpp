@@ -33,10 +33,11 @@ http::Response search(ServiceContext& ctx, http::Request& request) {
       require_scope_organisation(*db, user, request, parse_id(request.param("enterprise")));
   const std::string text = trimmed(request.query_value("search").value_or(""));
   const http::PageRequest page = http::page_request(request, kPerPage, kPerPage);
-  std::set<std::int64_t> visible;
-  for (const auto& e : visible_environments(*db, user, org).list) visible.insert(e.id);
+  const auto environments = visible_environments(*db, user, org);
+  const std::set<std::int64_t> visible = environments.ids();
   store::CardRepository cards(*db);
-  const auto found = cards.search(org.enterprise.id, user.id, visible, text);
+  const auto found = cards.search(org.enterprise.id, user.id, visible,
+                                  environments.ids_with_columns_whole(), text);
   json items = json::array();
   const auto total = static_cast<std::int64_t>(found.size());
   for (std::int64_t i = page.offset(); i < std::min(total, page.offset() + page.per_page); ++i) {

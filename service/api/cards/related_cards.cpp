@@ -19,10 +19,15 @@ std::set<std::int64_t> RelatedCards::readable(std::vector<std::int64_t> ids) con
   std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
   if (!visible_) visible_ = visible_environments_of_reader();
-  const std::set<std::int64_t>& visible = *visible_;
-  for (const auto& [id, places] : store::CardRepository(*db_).reading_places(ids)) {
-    const bool sees = std::any_of(places.environment_ids.begin(), places.environment_ids.end(),
-                                  [&](std::int64_t e) { return visible.contains(e); });
+  const ReaderEnvironments& reader = *visible_;
+  for (const auto& [id, places] : store::CardRepository(*db_).reading_places(ids, user_->id)) {
+    const auto& others_only = places.others_only_environment_ids;
+    const bool sees =
+        std::any_of(places.environment_ids.begin(), places.environment_ids.end(), [&](auto e) {
+          return reader.visible.contains(e) &&
+                 (reader.columns_whole.contains(e) ||
+                  std::find(others_only.begin(), others_only.end(), e) == others_only.end());
+        });
     if (places.enterprise_id == enterprise_id_ &&
         reads_top_card(places.is_private, places.owner_id, user_->id, sees))
       found.insert(id);
@@ -30,8 +35,8 @@ std::set<std::int64_t> RelatedCards::readable(std::vector<std::int64_t> ids) con
   return found;
 }
 
-std::set<std::int64_t> RelatedCards::visible_environments_of_reader() const {
-  std::set<std::int64_t> visible;
+RelatedCards::ReaderEnvironments RelatedCards::visible_environments_of_reader() const {
+  ReaderEnvironments visible;
   // The organisation first, as require_card checks it: live, and the reader one of its members.
   store::OrganisationRepository organisations(*db_);
   auto enterprise = organisations.by_id(enterprise_id_);
@@ -39,8 +44,8 @@ std::set<std::int64_t> RelatedCards::visible_environments_of_reader() const {
   const auto role = organisations.role_of(user_->id, enterprise_id_);
   if (!role) return visible;
   const Access organisation{*enterprise, effective_role(*enterprise, *role, user_->id)};
-  for (const auto& e : visible_environments(*db_, *user_, organisation).list) visible.insert(e.id);
-  return visible;
+  const auto environments = visible_environments(*db_, *user_, organisation);
+  return {environments.ids(), environments.ids_with_columns_whole()};
 }
 
 void RelatedCards::mask_values(const std::vector<store::ContentInput*>& values) const {

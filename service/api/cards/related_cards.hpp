@@ -33,14 +33,18 @@ class RelatedCards {
   RelatedCards() = default;
   // The cards of `ids` the reader may read.
   std::set<std::int64_t> readable(std::vector<std::int64_t> ids) const;
-  std::set<std::int64_t> visible_environments_of_reader() const;
+  struct ReaderEnvironments {
+    std::set<std::int64_t> visible;
+    std::set<std::int64_t> columns_whole;  // see VisibleEnvironments::sees_columns_whole
+  };
+  ReaderEnvironments visible_environments_of_reader() const;
   void mask_values(const std::vector<store::ContentInput*>& values) const;
 
   store::Connection* db_ = nullptr;
   const store::User* user_ = nullptr;
   std::int64_t enterprise_id_ = 0;
   // The environments of the organisation the reader sees, read at the first need.
-  mutable std::optional<std::set<std::int64_t>> visible_;
+  mutable std::optional<ReaderEnvironments> visible_;
 };
 
 }  // namespace vorn::api

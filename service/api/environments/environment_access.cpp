@@ -74,6 +74,25 @@ Access require_scope_organisation(store::Connection& db, const store::User& user
   return require_membership_by_uuid(repo, user, user.last_enterprise_uuid.value_or(""));
 }
 
+bool VisibleEnvironments::sees_columns_whole(std::int64_t environment_id) const {
+  if (admin) return true;
+  const auto it = memberships.find(environment_id);
+  return it != memberships.end() && it->second >= store::EnvironmentRole::kCompleteAccess;
+}
+
+std::set<std::int64_t> VisibleEnvironments::ids() const {
+  std::set<std::int64_t> found;
+  for (const auto& e : list) found.insert(e.id);
+  return found;
+}
+
+std::set<std::int64_t> VisibleEnvironments::ids_with_columns_whole() const {
+  std::set<std::int64_t> found;
+  for (const auto& e : list)
+    if (sees_columns_whole(e.id)) found.insert(e.id);
+  return found;
+}
+
 EnvironmentView VisibleEnvironments::view_of(const store::Environment& e) const {
   EnvironmentView view;
   const auto it = memberships.find(e.id);

@@ -7,6 +7,7 @@
 // were given ("view" where they were not added).
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,12 @@ struct VisibleEnvironments {
   bool admin = false;
 
   EnvironmentView view_of(const store::Environment& environment) const;
+  // Whether the caller sees the environment's columns that show members only their own cards
+  // whole ("complete_access", or the organisation's owner or a manager).
+  bool sees_columns_whole(std::int64_t environment_id) const;
+  // The ids of `list`, and those of them whose columns the caller sees whole.
+  std::set<std::int64_t> ids() const;
+  std::set<std::int64_t> ids_with_columns_whole() const;
 };
 VisibleEnvironments visible_environments(store::Connection& db, const store::User& user,
                                          const Access& organisation,

@@ -256,6 +256,28 @@ TEST_F(RelatedCardReadingTest, ValuesNameTheRelatedCardOnlyToItsReaders) {
   }
 }
 
+// A column that shows members only their own cards hides the others' cards behind relations
+// too: "ambos" reads the related card only once responsible for it; the owner always does.
+TEST_F(RelatedCardReadingTest, ColumnsForOwnCardsKeepOthersCardsBackInRelations) {
+  {
+    auto db = app->database().acquire();
+    db->run("UPDATE pipelines SET only_responsable_card = 1 WHERE environment_id = ?", target);
+  }
+  const auto named = [&](const std::string& who) {
+    const Reply r = as(who, "GET", "/api/card/v2/" + uuid_of(cards["Pedido"]));
+    EXPECT_EQ(r.status, 200) << r.raw.body;
+    return !value_in(r.body["content_inputs"]).value("relation_restricted", false);
+  };
+  EXPECT_TRUE(named("dono"));
+  EXPECT_FALSE(named("ambos"));
+  {
+    auto db = app->database().acquire();
+    store::CardRepository(*db).add_responsible(cards[kVisibleTarget], user_ids[tokens["ambos"]]);
+  }
+  EXPECT_TRUE(named("ambos"));
+  EXPECT_FALSE(named("so_a"));
+}
+
 TEST_F(RelatedCardReadingTest, HistoryShowsTheRelatedTitleOnlyToItsReaders) {
   ASSERT_EQ(relate("Pedido", "Rascunho").status, 200);
   struct Case {
