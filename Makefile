@@ -37,9 +37,11 @@ run: build
 native-test: build
 	@cd $(CMAKE_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# The linter also holds the interface's layering (see interface/README.md).
+# The linter also holds the interface's layering (see interface/README.md); the type check
+# covers the interface, its tests and the test support.
 lint: build/.deps-stamp
 	@npx eslint interface e2e-support
+	@npx tsc -p tsconfig.json --noEmit
 
 unit-test: build/.deps-stamp lint
 	@npx vitest run --config vitest.config.ts

@@ -272,7 +272,7 @@ describe("a column that shows members only their own cards", () => {
     ],
   ])("%s", (_name, event, data, whole, expected) => {
     current = setUp({ ownCardsColumn: 2, seesColumnsWhole: whole });
-    current.table[event](data);
+    current.table[event]!(data);
     expect(current.drawn()).toEqual(expected);
   });
 });

@@ -169,8 +169,11 @@ export function ColumnsSection({ environment }: { environment: Environment }) {
     screenReaderInstructions: { draggable: t("drag_column_instructions") },
     announcements: {
       onDragStart: ({ active }) => t("drag_column_started", { name: nameOf(active.id) }),
+      // Nothing to say while it is over its own place (as at the pick-up, which was just said).
       onDragOver: ({ active, over }) =>
-        t("drag_column_over", { name: nameOf(active.id), target: nameOf(over?.id) }),
+        !over || over.id === active.id
+          ? undefined
+          : t("drag_column_over", { name: nameOf(active.id), target: nameOf(over.id) }),
       onDragEnd: ({ active, over }) =>
         t("drag_column_dropped", { name: nameOf(active.id), target: nameOf(over?.id) }),
       onDragCancel: ({ active }) => t("drag_column_cancelled", { name: nameOf(active.id) }),

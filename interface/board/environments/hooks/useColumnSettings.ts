@@ -55,6 +55,31 @@ export function useColumnSettings(environment: Environment) {
     [listKey, queryClient],
   );
 
+  /**
+   * One change: the list at once, then the request; put back with the error toast (or the
+   * refusal's own words through `failed`) when the service refuses, then everything read again.
+   */
+  const apply = useCallback(
+    async (
+      change: (columns: Pipeline[]) => Pipeline[],
+      send: () => Promise<unknown>,
+      succeeded: string,
+      failed: (error: unknown) => void,
+    ) => {
+      const restore = patch(change);
+      try {
+        await send();
+        notify.success(succeeded);
+      } catch (error) {
+        restore();
+        failed(error);
+      } finally {
+        refetch();
+      }
+    },
+    [patch, refetch],
+  );
+
   const scope = useCallback((): ColumnScope | null => {
     if (enterpriseId === null) {
       notify.error(t("pipeline_settings_scope_missing"));
@@ -74,42 +99,33 @@ export function useColumnSettings(environment: Environment) {
       }
       const where = scope();
       if (!where) return;
-      const restore = patch((columns) => withColumnChange(columns, pipeline.id, { name: trimmed }));
-      try {
-        await updateColumn(pipeline.id, {
-          ...where,
-          name: trimmed,
-          sort: pipeline.sort,
-          color: pipeline.color ?? null,
-          photo: pipeline.photo ?? null,
-        });
-        notify.success(t("pipeline_settings_updated"));
-      } catch {
-        restore();
-        notify.error(t("pipeline_settings_update_failed"));
-      } finally {
-        refetch();
-      }
+      await apply(
+        (columns) => withColumnChange(columns, pipeline.id, { name: trimmed }),
+        () =>
+          updateColumn(pipeline.id, {
+            ...where,
+            name: trimmed,
+            sort: pipeline.sort,
+            color: pipeline.color ?? null,
+            photo: pipeline.photo ?? null,
+          }),
+        t("pipeline_settings_updated"),
+        () => notify.error(t("pipeline_settings_update_failed")),
+      );
     },
-    [patch, refetch, scope, t],
+    [apply, scope, t],
   );
 
   const setHidden = useCallback(
     async (pipeline: Pipeline, hidden: boolean) => {
-      const restore = patch((columns) =>
-        withColumnChange(columns, pipeline.id, { hide: hidden ? 1 : 0 }),
+      await apply(
+        (columns) => withColumnChange(columns, pipeline.id, { hide: hidden ? 1 : 0 }),
+        () => setColumnHidden(pipeline.id, hidden),
+        t(hidden ? "pipeline_hidden_successfully" : "pipeline_shown_successfully"),
+        () => notify.error(t("something_went_wrong")),
       );
-      try {
-        await setColumnHidden(pipeline.id, hidden);
-        notify.success(t(hidden ? "pipeline_hidden_successfully" : "pipeline_shown_successfully"));
-      } catch {
-        restore();
-        notify.error(t("something_went_wrong"));
-      } finally {
-        refetch();
-      }
     },
-    [patch, refetch, t],
+    [apply, t],
   );
 
   /** Moves a column to `index` of the whole list, the place the service is sent as `sort`. */
@@ -117,37 +133,29 @@ export function useColumnSettings(environment: Environment) {
     async (pipeline: Pipeline, index: number) => {
       const where = scope();
       if (!where) return;
-      const restore = patch((columns) => movedColumn(columns, pipeline.id, index));
-      try {
-        await moveColumn(pipeline.id, index, where);
-        notify.success(t("pipeline_settings_order_saved"));
-      } catch {
-        restore();
-        notify.error(t("pipeline_settings_order_failed"));
-      } finally {
-        refetch();
-      }
+      await apply(
+        (columns) => movedColumn(columns, pipeline.id, index),
+        () => moveColumn(pipeline.id, index, where),
+        t("pipeline_settings_order_saved"),
+        () => notify.error(t("pipeline_settings_order_failed")),
+      );
     },
-    [patch, refetch, scope, t],
+    [apply, scope, t],
   );
 
   const remove = useCallback(
-    async (pipeline: Pipeline) => {
-      const restore = patch((columns) => withoutColumn(columns, pipeline.id));
-      try {
-        await deleteColumn(pipeline.id);
-        notify.success(t("pipeline_settings_deleted"));
-      } catch (error) {
-        restore();
+    (pipeline: Pipeline) =>
+      apply(
+        (columns) => withoutColumn(columns, pipeline.id),
+        () => deleteColumn(pipeline.id),
+        t("pipeline_settings_deleted"),
         // The service says why (a card may have arrived since the dialog looked).
-        notify.error(t("pipeline_settings_delete_failed"), {
-          description: isServiceError(error) && error.message ? error.message : undefined,
-        });
-      } finally {
-        refetch();
-      }
-    },
-    [patch, refetch, t],
+        (error) =>
+          notify.error(t("pipeline_settings_delete_failed"), {
+            description: isServiceError(error) && error.message ? error.message : undefined,
+          }),
+      ),
+    [apply, t],
   );
 
   /**
