@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,12 @@ class Broadcaster {
   virtual ~Broadcaster() = default;
   virtual void broadcast(const std::string& channel, const std::string& event,
                          const nlohmann::json& data, std::string_view except_socket_id = {}) = 0;
+  // The event for some listeners only: those listening as one of `audience` receive `data`,
+  // every other listener `others` (nothing when null).
+  virtual void broadcast_to(const std::string& channel, const std::string& event,
+                            const nlohmann::json& data, const std::set<std::int64_t>& audience,
+                            const nlohmann::json* others,
+                            std::string_view except_socket_id = {}) = 0;
 };
 
 }  // namespace vorn::push

@@ -113,7 +113,11 @@ Outcome Connection::subscribe(const nlohmann::json& data, const std::shared_ptr<
     return out;
   }
   channels_.insert(channel);
-  hub_.registry().subscribe(channel, self);
+  // Private channels: the user the signature was given to (see ListenerIdentities).
+  hub_.registry().subscribe(channel, self,
+                            channel.starts_with("private-")
+                                ? hub_.identities().user_of(socket_id_, channel)
+                                : std::nullopt);
   out.replies.push_back(subscription_succeeded_frame(channel));
   return out;
 }

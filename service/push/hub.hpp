@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "push/channel_registry.hpp"
+#include "push/listener_identities.hpp"
 #include "push/signature.hpp"
 
 namespace vorn::push {
@@ -56,6 +57,7 @@ class Hub {
 
   const AppCredentials& credentials() const { return credentials_; }
   ChannelRegistry& registry() { return registry_; }
+  ListenerIdentities& identities() { return identities_; }
   int activity_timeout() const { return activity_timeout_; }
 
   // Admission of a connection to "/app/{key}": nothing when accepted, else the pusher:error
@@ -68,6 +70,7 @@ class Hub {
   AppCredentials credentials_;
   int activity_timeout_;
   ChannelRegistry registry_;
+  ListenerIdentities identities_;
 };
 
 // Most channels one connection may hold; a guard against a client exhausting memory.

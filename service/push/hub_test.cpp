@@ -102,6 +102,50 @@ TEST_F(HubTest, PublishesToSubscribersExceptTheExcludedSocket) {
   EXPECT_EQ(hub.registry().channel_count(), 0u);
 }
 
+// An event for some listeners only reaches each as the user who was given its signature: the
+// audience the event itself, everybody else the reduced form; nobody vouched for is no audience.
+TEST_F(HubTest, EventsForSomeListenersReachEachAsTheUserSignedFor) {
+  const std::string channel = "private-enterprise.1.environment.2";
+  struct Listener {
+    const char* socket;
+    std::optional<std::int64_t> user;  // whom the service signed for
+    const char* receives;              // "full", "reduced" or "" (nothing)
+  };
+  const Listener listeners[] = {
+      {"1.1", 7, "full"},
+      {"2.2", 8, "reduced"},
+      {"3.3", std::nullopt, "reduced"},
+      {"4.4", 7, ""},  // the acting window
+  };
+  std::vector<std::pair<const Listener*, std::shared_ptr<RecordingSubscriber>>> subscribed;
+  std::vector<std::unique_ptr<Connection>> connections;
+  for (const auto& l : listeners) {
+    if (l.user) hub.identities().remember(l.socket, channel, *l.user);
+    auto s = std::make_shared<RecordingSubscriber>(l.socket);
+    connections.push_back(std::make_unique<Connection>(hub, l.socket));
+    subscribe(*connections.back(), s, channel, channel_auth(hub.credentials(), l.socket, channel));
+    subscribed.emplace_back(&l, s);
+  }
+  const json reduced = {{"card_id", 5}, {"restricted", true}};
+  hub.registry().broadcast_to(channel, "card.updated", {{"card_id", 5}, {"title", "Segredo"}}, {7},
+                              &reduced, "4.4");
+  hub.registry().broadcast_to(channel, "card.created", {{"card_id", 6}}, {7}, nullptr, "4.4");
+  for (const auto& [l, s] : subscribed) {
+    SCOPED_TRACE(l->socket);
+    const std::string kind = l->receives;
+    if (kind.empty()) {
+      EXPECT_TRUE(s->frames.empty());
+      continue;
+    }
+    ASSERT_EQ(s->frames.size(), kind == "full" ? 2u : 1u);
+    const json data = json::parse(s->frames[0]["data"].get<std::string>());
+    EXPECT_EQ(data.contains("title"), kind == "full");
+    EXPECT_EQ(data.value("restricted", false), kind == "reduced");
+  }
+  // Identities are kept per connection and channel: another channel knows nobody.
+  EXPECT_FALSE(hub.identities().user_of("1.1", "private-enterprise.1.environment.3"));
+}
+
 TEST_F(HubTest, AnswersPingsAndRefusesClientEventsAndGarbage) {
   auto s = std::make_shared<RecordingSubscriber>("1.1");
   Connection c(hub, "1.1");

@@ -27,6 +27,9 @@ class Silence : public push::Broadcaster {
  public:
   void broadcast(const std::string&, const std::string&, const nlohmann::json&,
                  std::string_view) override {}
+  void broadcast_to(const std::string&, const std::string&, const nlohmann::json&,
+                    const std::set<std::int64_t>&, const nlohmann::json*,
+                    std::string_view) override {}
 };
 
 }  // namespace

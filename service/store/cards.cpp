@@ -139,6 +139,21 @@ bool CardRepository::is_responsible(std::int64_t card_id, std::int64_t user_id) 
       ->step();
 }
 
+std::set<std::int64_t> CardRepository::own_cards_column_readers(const Card& card, const Card& top,
+                                                                std::int64_t environment_id) {
+  std::set<std::int64_t> readers;
+  auto q = db_.query(
+      "SELECT user_id FROM card_responsibles WHERE card_id IN (?1, ?2) "
+      "UNION SELECT user_id FROM environment_members WHERE environment_id = ?3 "
+      " AND role_environment IN ('owner', 'complete_access') "
+      "UNION SELECT user_id FROM enterprise_members WHERE enterprise_id = ?4 "
+      " AND role IN ('owner', 'manager') "
+      "UNION SELECT user_id FROM enterprises WHERE id = ?4 AND user_id IS NOT NULL",
+      card.id, top.id, environment_id, card.enterprise_id);
+  while (q->step()) readers.insert(q->int64(0));
+  return readers;
+}
+
 bool CardRepository::remove_responsible(std::int64_t card_id, std::int64_t user_id) {
   db_.run("DELETE FROM card_responsibles WHERE card_id = ? AND user_id = ?", card_id, user_id);
   return db_.changes() > 0;

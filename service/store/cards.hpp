@@ -100,6 +100,11 @@ class CardRepository {
 
   void add_responsible(std::int64_t card_id, std::int64_t user_id);
   bool is_responsible(std::int64_t card_id, std::int64_t user_id);
+  // Who reads a card placed in a column that shows members only their own cards: the
+  // responsible members of the card and of its top-level card, the environment's members with
+  // "owner" or "complete_access", and the organisation's owner and managers.
+  std::set<std::int64_t> own_cards_column_readers(const Card& card, const Card& top,
+                                                  std::int64_t environment_id);
   // False when the user was not responsible.
   bool remove_responsible(std::int64_t card_id, std::int64_t user_id);
   void add_label(std::int64_t card_id, std::int64_t label_id);

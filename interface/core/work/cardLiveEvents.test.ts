@@ -264,6 +264,20 @@ describe("a column that shows members only their own cards", () => {
       { ...UNCHANGED, 2: "|0" },
     ],
     [
+      "the service's word that a shown card is not mine takes it off",
+      "card.moved",
+      { actor_id: OTHER, card_id: 21, pipeline_id: 2, restricted: true },
+      false,
+      { ...UNCHANGED, 2: "|0" },
+    ],
+    [
+      "the same word about a card not shown changes nothing",
+      "card.updated",
+      { actor_id: OTHER, card_id: 99, pipeline_id: 2, restricted: true },
+      false,
+      UNCHANGED,
+    ],
+    [
       "an update without responsible members changes nothing of the kind",
       "card.updated",
       { actor_id: OTHER, card: { id: 21, title: "novo" } },

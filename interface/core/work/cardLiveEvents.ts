@@ -150,9 +150,21 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
       .catch(() => undefined);
   };
 
+  /**
+   * The service tells the members a card is not for them (it is in a column that shows members
+   * only their own cards) with the card's id alone: it leaves the board if shown.
+   */
+  const withheld = (data: EventData) => {
+    if (data.restricted !== true) return false;
+    const cardId = readId(data.card_id);
+    if (cardId !== null && isAbsent(data.parent_card_id))
+      patchBoardCaches(queryClient, environmentId, { kind: "remove", cardId });
+    return true;
+  };
+
   const table: HandlerTable = {
     "card.created": (data) => {
-      if (own(data)) return;
+      if (own(data) || withheld(data)) return;
       const pipelineId = readId(data.pipeline_id);
       if (pipelineId === null) return;
       const card = cardRecord(data.card);
@@ -172,7 +184,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
     },
 
     "card.updated": (data) => {
-      if (own(data)) return;
+      if (own(data) || withheld(data)) return;
       const card = cardRecord(data.card);
       const cardId = readId(field(data.card, "card_id")) ?? readId(card?.id);
       if (!card || cardId === null) return;
@@ -206,7 +218,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
     },
 
     "card.moved": (data) => {
-      if (own(data)) return;
+      if (own(data) || withheld(data)) return;
       const card = cardRecord(data.card);
       const cardId = readId(data.card_id) ?? readId(card?.id);
       const from = readId(field(data.from, "pipeline_id")) ?? readId(data.old_pipeline_id);
@@ -243,7 +255,7 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
     },
 
     "card.deleted": (data) => {
-      if (own(data)) return;
+      if (own(data) || withheld(data)) return;
       const cardId = readId(data.card_id);
       if (cardId === null) return;
       if (!isAbsent(data.parent_card_id)) {

@@ -751,6 +751,60 @@ TEST_F(BoardTest, ColumnsForOwnCardsShowMembersOnlyTheCardsTheyAreResponsibleFor
   }
 }
 
+// Live, such a column tells its cards only to those who see them: the others learn the card's
+// id alone (and drop it if they show it), never its title.
+TEST_F(BoardTest, ColumnsForOwnCardsTellTheirCardsLiveOnlyToThoseWhoSeeThem) {
+  {
+    auto db = app->database().acquire();
+    db->run("UPDATE pipelines SET only_responsable_card = 1 WHERE id = ?", columns["A"]);
+  }
+  const std::string channel = "private-enterprise." + std::to_string(demo_id) + ".environment." +
+                              std::to_string(environment_id);
+  std::map<std::string, std::shared_ptr<push::RecordingSubscriber>> windows;
+  for (const char* who : {"view", "edit", "complete"}) {
+    const std::string socket = std::to_string(windows.size() + 2) + ".1";
+    app->hub().identities().remember(socket, channel, user_ids[tokens[who]]);
+    windows[who] = std::make_shared<push::RecordingSubscriber>(socket);
+    app->hub().registry().subscribe(channel, windows[who],
+                                    app->hub().identities().user_of(socket, channel));
+  }
+  const auto last_data = [&](const std::string& who) {
+    const auto& frames = windows[who]->frames;
+    return frames.empty() ? json() : json::parse(frames.back()["data"].get<std::string>());
+  };
+  const auto title_told = [&](const std::string& who) {
+    const json card = last_data(who)["card"];
+    return card.contains("title") ? card["title"] : card["card"]["title"];
+  };
+  const auto move = [&](const char* card, const char* column) {
+    const Reply r = as(
+        "owner", "PUT", "/api/card/order",
+        {{"pipeline_id", columns[column]}, {"to_position", 0}, {"card_pivots_id", pivot_of(card)}});
+    ASSERT_EQ(r.status, 200) << r.raw.body;
+  };
+  // "Beta" is the editor's: renamed in the column, it reaches the editor whole.
+  ASSERT_EQ(as("owner", "PUT", "/api/card/" + std::to_string(card_ids["Beta"]),
+               {{"title", "Beta renomeado"}})
+                .status,
+            200);
+  EXPECT_EQ(title_told("edit"), "Beta renomeado");
+  EXPECT_EQ(title_told("complete"), "Beta renomeado");
+  EXPECT_EQ(last_data("view")["restricted"], true);
+  EXPECT_FALSE(last_data("view").contains("card"));
+  // Out of the column, everyone is told; back into it, only those who see it.
+  ASSERT_NO_FATAL_FAILURE(move("Gamma bug", "B"));
+  for (const char* who : {"view", "edit", "complete"})
+    EXPECT_EQ(title_told(who), "Gamma bug") << who;
+  ASSERT_NO_FATAL_FAILURE(move("Gamma bug", "A"));
+  EXPECT_EQ(title_told("complete"), "Gamma bug");
+  for (const char* who : {"view", "edit"}) {
+    EXPECT_EQ(last_data(who)["restricted"], true) << who;
+    EXPECT_EQ(windows[who]->frames.back()["event"], "card.moved") << who;
+    EXPECT_EQ(windows[who]->frames.back()["data"].get<std::string>().find("Gamma"),
+              std::string::npos);
+  }
+}
+
 TEST_F(BoardTest, EveryRequestChecksItsRight) {
   sign_up("Olga Outsider", "olga@example.com");
   tokens["outsider"] = sign_in("olga@example.com");

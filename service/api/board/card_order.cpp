@@ -92,16 +92,27 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
     item = placement_item(*db, move.after, moved, RelatedCards::for_broadcast());
   }
   if (move.changed) {
-    events.add(environment_channel(a.environment.enterprise_id, a.environment.id), "card.moved",
-               {{"environment_id", a.environment.id},
-                {"card_id", card->id},
-                {"card_pivot_id", pivot->id},
-                {"card", item},
-                {"from", from},
-                {"to", to},
-                {"old_pipeline_id", move.before.pipeline_id},
-                {"new_pipeline_id", move.after.pipeline_id}},
-               user.id);
+    std::string channel = environment_channel(a.environment.enterprise_id, a.environment.id);
+    json moved = {{"environment_id", a.environment.id},
+                  {"card_id", card->id},
+                  {"card_pivot_id", pivot->id},
+                  {"card", item},
+                  {"from", from},
+                  {"to", to},
+                  {"old_pipeline_id", move.before.pipeline_id},
+                  {"new_pipeline_id", move.after.pipeline_id}};
+    if (target->only_responsable_card) {
+      // Into a column that shows members only their own cards: the others drop it.
+      json others = {{"environment_id", a.environment.id},
+                     {"card_id", card->id},
+                     {"pipeline_id", target->id},
+                     {"restricted", true}};
+      events.add_for(std::move(channel), "card.moved", std::move(moved),
+                     cards.own_cards_column_readers(*card, *card, a.environment.id),
+                     std::move(others), user.id);
+    } else {
+      events.add(std::move(channel), "card.moved", std::move(moved), user.id);
+    }
   }
   events.publish();
   return http::Response::json({{"card_pivot", std::move(item)},

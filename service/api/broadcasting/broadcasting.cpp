@@ -50,6 +50,8 @@ void register_broadcasting(http::Router& router, ServiceContext& ctx) {
     if (!ctx.channels.may_listen(*db, user, channel)) {
       throw http::HttpError::forbidden("Você não tem acesso a este canal.");
     }
+    // Events meant for some listeners only are told apart by who subscribed with this.
+    ctx.hub.identities().remember(socket_id, channel, user.id);
     return http::Response::json(
         {{"auth", push::channel_auth(ctx.hub.credentials(), socket_id, channel)}});
   });

@@ -71,9 +71,14 @@ TEST_F(ChannelAuthorisationTest, OrganisationChannelsAreSignedForTheirMembersOnl
     const Reply r = call("POST", "/api/broadcasting/auth",
                          {{"socket_id", "123.456"}, {"channel_name", c.channel}}, tokens[c.who]);
     ASSERT_EQ(r.status, c.status) << r.raw.body;
+    // The hub learns whom it signed for; a refusal vouches for nobody.
+    const auto vouched = app->hub().identities().user_of("123.456", c.channel);
     if (c.status == 200) {
       EXPECT_TRUE(push::verify_channel_auth(app->hub().credentials(), "123.456", c.channel,
                                             r.body["auth"].get<std::string>()));
+      EXPECT_EQ(vouched, ids[c.who]);
+    } else {
+      EXPECT_NE(vouched, ids[c.who]);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include "core/time.hpp"
 #include "store/cards.hpp"
 #include "store/inputs.hpp"
+#include "store/pipelines.hpp"
 
 namespace vorn::api {
 
@@ -45,12 +46,27 @@ void card_event(store::Connection& db, LiveEvents& events, const store::Card& ca
   const auto chain = cards.ancestors(card);
   const store::Card& top = chain.empty() ? card : chain.front();
   if (top.is_private) return;
+  store::PipelineRepository pipelines(db);
   for (const auto& pivot : cards.pivots_of(top.id)) {
     json payload = data;
     payload["environment_id"] = pivot.environment_id;
     if (!payload.contains("pipeline_id")) payload["pipeline_id"] = pivot.pipeline_id;
-    events.add(environment_channel(card.enterprise_id, pivot.environment_id), event,
-               std::move(payload), actor_id);
+    std::string channel = environment_channel(card.enterprise_id, pivot.environment_id);
+    const auto column = pipelines.by_id(pivot.pipeline_id);
+    if (!column || !column->only_responsable_card) {
+      events.add(std::move(channel), event, std::move(payload), actor_id);
+      continue;
+    }
+    // A column that shows members only their own cards: the others learn only that the card is
+    // not theirs to show (they may hold it from before it came here, or before it left them).
+    json others = {{"card_id", card.id},
+                   {"environment_id", pivot.environment_id},
+                   {"pipeline_id", pivot.pipeline_id},
+                   {"restricted", true}};
+    if (card.parent_card_id) others["parent_card_id"] = *card.parent_card_id;
+    events.add_for(std::move(channel), event, std::move(payload),
+                   cards.own_cards_column_readers(card, top, pivot.environment_id),
+                   std::move(others), actor_id);
   }
 }
 

@@ -4,6 +4,8 @@
 // connection, named by the request's `X-Socket-Id` header.
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,10 @@ class LiveEvents {
   // connection receives it too (the history list applies the caller's own lines).
   void add(std::string channel, std::string event, nlohmann::json data, std::int64_t actor_id,
            bool to_acting_window = false);
+  // Queues an event that the listeners of `audience` receive as `data`, every other listener as
+  // `others` (`actor_id` added to both).
+  void add_for(std::string channel, std::string event, nlohmann::json data,
+               std::set<std::int64_t> audience, nlohmann::json others, std::int64_t actor_id);
   // Queues the work of building events (reading the records they carry and turning them into
   // JSON) for `publish`, which runs it in its place in the queue: after the commit, so that it
   // is not done while other writers wait. What it reads must outlive `publish`.
@@ -39,6 +45,8 @@ class LiveEvents {
     nlohmann::json data;
     bool to_acting_window;
     std::function<void()> build;  // set for queued building work instead of an event
+    std::optional<std::set<std::int64_t>> audience;  // with `others`: for these listeners only
+    nlohmann::json others;
   };
   void send(const Event& event) const;
   push::Broadcaster& broadcaster_;
