@@ -133,12 +133,6 @@ void CardRepository::add_responsible(std::int64_t card_id, std::int64_t user_id)
           card_id, user_id, clock::now_seconds());
 }
 
-bool CardRepository::is_responsible(std::int64_t card_id, std::int64_t user_id) {
-  return db_
-      .query("SELECT 1 FROM card_responsibles WHERE card_id = ? AND user_id = ?", card_id, user_id)
-      ->step();
-}
-
 std::set<std::int64_t> CardRepository::own_cards_column_readers(const Card& card, const Card& top,
                                                                 std::int64_t environment_id) {
   std::set<std::int64_t> readers;

@@ -99,7 +99,6 @@ class CardRepository {
                             bool files);
 
   void add_responsible(std::int64_t card_id, std::int64_t user_id);
-  bool is_responsible(std::int64_t card_id, std::int64_t user_id);
   // Who reads a card placed in a column that shows members only their own cards: the
   // responsible members of the card and of its top-level card, the environment's members with
   // "owner" or "complete_access", and the organisation's owner and managers.

@@ -1,11 +1,12 @@
 #include "api/cards/card_access.hpp"
 
+#include <algorithm>
+
 #include "api/cards/card_texts.hpp"
 #include "api/request_fields.hpp"
 #include "http/error.hpp"
 #include "store/cards.hpp"
 #include "store/organisations.hpp"
-#include "store/pipelines.hpp"
 
 namespace vorn::api {
 
@@ -43,21 +44,19 @@ CardAccess require_card(store::Connection& db, const store::User& user,
   if (is_uuid_text(scope) && scope != access.enterprise->uuid) card_not_found(user);
   if (!access.top.is_private) {
     store::EnvironmentRepository environments(db);
-    store::PipelineRepository pipelines(db);
-    std::optional<bool> responsible;  // read once, when a column asks for it
+    // Placements in columns that show members only their own cards, where the caller is
+    // responsible for neither the card nor its top-level card.
+    std::vector<std::int64_t> others_only;
+    if (const auto places = cards.reading_places({card->id}, user.id); !places.empty())
+      others_only = places.begin()->second.others_only_environment_ids;
     for (const auto& pivot : cards.pivots_of(access.top.id)) {
       try {
         auto environment =
             require_environment(db, user, request, environments.by_id(pivot.environment_id));
-        // A column that shows members only their own cards opens no other card to them.
-        const auto column = pipelines.by_id(pivot.pipeline_id);
-        if (column && column->only_responsable_card &&
-            !environment.has_at_least(store::EnvironmentRole::kCompleteAccess)) {
-          if (!responsible)
-            responsible = cards.is_responsible(access.top.id, user.id) ||
-                          cards.is_responsible(card->id, user.id);
-          if (!*responsible) continue;
-        }
+        // Such a column opens no other member's card to them.
+        if (std::ranges::find(others_only, pivot.environment_id) != others_only.end() &&
+            !environment.has_at_least(store::EnvironmentRole::kCompleteAccess))
+          continue;
         access.environments.push_back(std::move(environment));
       } catch (const http::HttpError&) {
         // Placed where the caller cannot see: that placement does not open the card.
