@@ -229,6 +229,8 @@ describe("the move dialog", () => {
     if (!copyData) await dialog.getByLabel(pt("move_copy_data")).uncheck();
     await dialog.getByRole("button", { name: "Mover" }).click();
     await face(page, id).waitFor({ state: "detached" });
+    // The face leaves at once; the service has moved the card once the toast says so.
+    await page.getByText("Tarefa movida com sucesso!").first().waitFor();
 
     const values = await api<{ content: { input_card_id: number; content: string }[] }>(
       `/inputs/find-by-card-id/${id}`,

@@ -282,8 +282,13 @@ describe("the detail's field panel", () => {
     for (const name of ["Telefone", "Valor (R$)", "Descrição"]) {
       const toggle = popover.getByRole("switch", { name });
       await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("true");
+      // The switch turns at once; the service's record is read below, so wait for each save.
+      const kept = page.waitForResponse(
+        (reply) => reply.url().includes("/field-visibility") && reply.request().method() === "PUT",
+      );
       await toggle.click();
       await expect.poll(() => toggle.getAttribute("aria-checked")).toBe("false");
+      expect((await kept).ok()).toBe(true);
     }
     await panelOf(page).getByTestId("field-phone").waitFor({ state: "detached" });
     await row(page, "Valor (R$)").waitFor({ state: "detached" });
