@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { holdLeave, leaveIsHeld, saveHold } from "./leaveGuard";
+import { holdLeave, holdWhile, leaveIsHeld, saveHold } from "./leaveGuard";
 
 /** Whether a page leaving now would be asked first. */
 function leavingAsks(): boolean {
@@ -21,6 +21,17 @@ describe("holding the page", () => {
     upload();
     expect(leaveIsHeld()).toBe(false);
     expect(leavingAsks()).toBe(false);
+  });
+
+  it("holds for the length of a piece of work, and lets go when it fails", async () => {
+    let answer: () => void = () => {};
+    const running = holdWhile(() => new Promise<void>((done) => (answer = done)));
+    expect(leaveIsHeld()).toBe(true);
+    answer();
+    await running;
+    expect(leaveIsHeld()).toBe(false);
+    await expect(holdWhile(() => Promise.reject(new Error("500")))).rejects.toThrow("500");
+    expect(leaveIsHeld()).toBe(false);
   });
 });
 

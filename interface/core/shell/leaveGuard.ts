@@ -1,4 +1,4 @@
-// Work that is lost when the page goes away (a save on its way, a file being uploaded) holds the
+// Work that is lost when the page goes away (a save on its way, a file being uploaded or removed) holds the
 // page: while anything holds it, leaving asks first. Holds outlive the component that took them,
 // so a save or an upload still running after its view closed is covered too.
 
@@ -23,6 +23,16 @@ export function holdLeave(): () => void {
     released = true;
     if (--holds === 0) window.removeEventListener("beforeunload", warn);
   };
+}
+
+/** Holds the page while the work runs, whether it ends well or not. */
+export async function holdWhile<T>(work: () => Promise<T>): Promise<T> {
+  const release = holdLeave();
+  try {
+    return await work();
+  } finally {
+    release();
+  }
 }
 
 /** Whether leaving would ask now. */

@@ -1,10 +1,11 @@
 // A file field: its files as links (an icon by extension) with a remove button each, a file
 // chooser with the chosen file's name and "Adicionar" with the upload's progress. The upload is
 // registered on the card; the stored file's id comes from the answer or, lacking one, from the
-// card's values read again.
+// card's values read again. Leaving the page asks first while a file is added or removed.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { config } from "../../config";
+import { holdLeave } from "../../shell/leaveGuard";
 import { notify } from "../../shell/toast";
 import { readId, readText } from "../values";
 import type { FieldDefinition, FieldValue } from "./fieldModel";
@@ -98,6 +99,7 @@ export function FileValueEditor({
       return;
     }
     setProgress(0);
+    const release = holdLeave();
     try {
       const uploaded = await uploadFieldFile(chosen, setProgress);
       const reply = await registerFieldFile({
@@ -123,6 +125,7 @@ export function FileValueEditor({
     } catch {
       notify.error(t("you_dont_have_permission"));
     } finally {
+      release();
       setProgress(null);
     }
   };
@@ -134,6 +137,8 @@ export function FileValueEditor({
       return;
     }
     setRemoved((current) => new Set(current).add(file.path));
+    // The link leaves at once: leaving the page before the service let go would bring it back.
+    const release = holdLeave();
     try {
       try {
         await deleteFieldFile(file.id);
@@ -152,6 +157,8 @@ export function FileValueEditor({
         return next;
       });
       notify.error("Não foi possível deletar o arquivo");
+    } finally {
+      release();
     }
   };
 

@@ -1,11 +1,12 @@
 // Saving one field value of a card: what the rules say to send (a write, a clear or nothing),
-// then every copy of the card is refetched. A failure is told in a toast and thrown, so the
-// editor puts its previous value back.
+// holding the page while it is sent, then every copy of the card is refetched. A failure is told
+// in a toast and thrown, so the editor puts its previous value back.
 import { useQueryClient } from "@tanstack/react-query";
 import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { isServiceError } from "../../api/errors";
 import { fieldValueKeys } from "../../query/keys";
+import { holdWhile } from "../../shell/leaveGuard";
 import { notify } from "../../shell/toast";
 import { DEFAULT_STALE_SCOPES } from "../cards/optimistic";
 import { clearFieldValue, saveFieldValue } from "./fieldRequests";
@@ -29,18 +30,20 @@ export function useFieldSave(card: FieldCard) {
     async (definition: FieldDefinition, next: FieldValue, stored: FieldValue) => {
       const plan = planSave(definition.type, next, stored);
       try {
-        if (plan.kind === "clear") await clearFieldValue(plan.contentId);
-        else if (plan.kind === "write")
-          await saveFieldValue({
-            cardId: card.id,
-            inputId: definition.id,
-            contentId: stored.contentId,
-            content: plan.content,
-            optionId: plan.optionId,
-            relationCardId: plan.relationCardId,
-            relationEnvironmentId: plan.relationEnvironmentId,
-          });
-        else return;
+        if (plan.kind === "nothing") return;
+        await holdWhile(() =>
+          plan.kind === "clear"
+            ? clearFieldValue(plan.contentId)
+            : saveFieldValue({
+                cardId: card.id,
+                inputId: definition.id,
+                contentId: stored.contentId,
+                content: plan.content,
+                optionId: plan.optionId,
+                relationCardId: plan.relationCardId,
+                relationEnvironmentId: plan.relationEnvironmentId,
+              }),
+        );
       } catch (failure) {
         notify.error(isServiceError(failure) ? failure.message : t("an_unexpected_error_occurred"));
         throw failure;
