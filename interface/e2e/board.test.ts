@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { openPage, signInWithForm } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -61,11 +61,7 @@ afterAll(async () => {
 async function signedInBoard(email: string, environment = produto): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${environment.uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;
@@ -167,11 +163,7 @@ describe("board", () => {
     const environment = body.environment ?? body;
     const { context, page } = await openPage(browser, service.url);
     contexts.push(context);
-    await page.goto("/login");
-    await page.locator("#login-email").fill(MEMBER);
-    await page.locator("#login-password").fill(PASSWORD);
-    await page.locator('form button[type="submit"]').click();
-    await page.waitForURL(/\/c\/[^/]+$/);
+    await signInWithForm(page, MEMBER, PASSWORD);
     await page.goto(`/c/${demo.uuid}/e/${environment.uuid}/k`);
     // A new environment has no columns yet: the member sees the empty board.
     await page.getByTestId("board-page").waitFor();

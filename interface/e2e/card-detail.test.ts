@@ -8,7 +8,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, viewOnlyCard } from "./support";
+import { openPage, pt, signInWithForm, viewOnlyCard } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -77,11 +77,7 @@ async function signedIn(email = OWNER): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
   await page.setViewportSize({ width: 1440, height: 900 });
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, PASSWORD);
   return page;
 }
 

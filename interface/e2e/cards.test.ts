@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt } from "./support";
+import { openPage, pt, signInWithForm } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -71,11 +71,7 @@ async function createCard(title: string): Promise<number> {
 async function board(): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
-  await page.goto("/login");
-  await page.locator("#login-email").fill(OWNER);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, OWNER, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${produto.uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;

@@ -14,7 +14,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { openPage, signInWithForm } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -80,11 +80,7 @@ async function signIn(email: string) {
 async function openWindow(email: string): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(DEMO_PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, DEMO_PASSWORD);
   if (!page.url().endsWith(`/c/${enterprise.uuid}`)) await page.goto(`/c/${enterprise.uuid}`);
   return page;
 }

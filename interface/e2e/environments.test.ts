@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt } from "./support";
+import { openPage, pt, signInWithForm } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -54,11 +54,7 @@ afterAll(async () => {
 async function signedInWindow(email: string, enterpriseUuid = demo.uuid): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, PASSWORD);
   if (!page.url().endsWith(`/c/${enterpriseUuid}`)) {
     await page.goto(`/c/${enterpriseUuid}`);
     await page.waitForURL(`**/c/${enterpriseUuid}`);

@@ -18,7 +18,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { openPage, signInWithForm } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -83,11 +83,7 @@ async function signedInBoard(email: string, name: string): Promise<Page> {
   const { context, page } = await openPage(browser, service.url);
   contexts.push(context);
   await page.setViewportSize({ width: 1400, height: 900 });
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${environment(name).uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;

@@ -9,13 +9,8 @@ import Pusher from "pusher-js";
 import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
-import {
-  callApi,
-  signInByApi,
-  startService,
-  type RunningService,
-} from "../../e2e-support/service";
-import { openPage, pt } from "./support";
+import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
+import { openPage, pt, signInWithForm } from "./support";
 
 const KEY =
   "Qm7rTz2vKp9sLx4cNw8bHd3fJg6yRt1uVe5oXa0iMk7qPz3hYc9nBw2jLs8dFv4gTr6xKm1eHu5pNa0oZq7lWi";
@@ -61,11 +56,7 @@ async function openWindow(email: string): Promise<Page> {
       });
     }
   });
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-  await page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(page, email, PASSWORD);
   if (!page.url().endsWith(`/c/${demo.uuid}`)) {
     await page.goto(`/c/${demo.uuid}`);
     await page.waitForURL(`**/c/${demo.uuid}`);

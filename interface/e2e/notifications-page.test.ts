@@ -96,11 +96,14 @@ describe("the notifications page", () => {
 
     await tab(page, "Não lidas").click();
     await expect.poll(() => rows(page).count()).toBe(unread.length);
-    await expect(page.locator(".notifications-page .notification-row:not(.unread)").count())
-      .resolves.toBe(0);
+    await expect(
+      page.locator(".notifications-page .notification-row:not(.unread)").count(),
+    ).resolves.toBe(0);
 
     await tab(page, "Arquivadas").click();
-    await page.locator(".notifications-page .notification-row", { hasText: "Lixeira restaurada" }).waitFor();
+    await page
+      .locator(".notifications-page .notification-row", { hasText: "Lixeira restaurada" })
+      .waitFor();
     await expect.poll(() => rows(page).count()).toBe((await listed(OWNER, "archived")).length);
   });
 
@@ -116,7 +119,9 @@ describe("the notifications page", () => {
       .poll(async () => (await listed(OWNER, "inbox")).find((n) => n.id === readId)?.verified)
       .toBe(true);
 
-    const archivedRow = rows(page).filter({ hasNot: page.locator(".notification-answer") }).nth(1);
+    const archivedRow = rows(page)
+      .filter({ hasNot: page.locator(".notification-answer") })
+      .nth(1);
     const archivedId = Number(await archivedRow.getAttribute("data-notification-id"));
     await rowMenu(page, archivedRow, "Arquivar");
     await page
@@ -142,10 +147,9 @@ describe("the notifications page", () => {
 describe("an invitation waiting for the user", () => {
   it("is listed with its notification, refused with a notice and accepted in place", async () => {
     const page = await openWindow(OWNER, "/notification");
-    const { body } = await api<{ invites: Array<{ enterprise_name: string; enterprise_id: number }> }>(
-      OWNER,
-      `/enterprise/invite-notification?user_id=${accounts[OWNER].id}`,
-    );
+    const { body } = await api<{
+      invites: Array<{ enterprise_name: string; enterprise_id: number }>;
+    }>(OWNER, `/enterprise/invite-notification?user_id=${accounts[OWNER].id}`);
     expect(body.invites.length).toBeGreaterThan(0);
     const { enterprise_name: name, enterprise_id: invitedTo } = body.invites[0];
     await page.locator(".invitation-item", { hasText: name }).waitFor();
@@ -171,10 +175,9 @@ describe("an assignment by another member", () => {
   it("arrives live on the assignee's page and its row opens the card", async () => {
     const member = await openWindow(MEMBER, "/notification");
     await rows(member).first().waitFor();
-    const { body } = await api<{ card: { data: Array<{ id: number; uuid: string; title: string }> } }>(
-      OWNER,
-      `/card/all-card/${enterprise.id}?page=1`,
-    );
+    const { body } = await api<{
+      card: { data: Array<{ id: number; uuid: string; title: string }> };
+    }>(OWNER, `/card/all-card/${enterprise.id}?page=1`);
     const card = body.card.data[0];
     const fresh = member.locator(".notifications-page .notification-row.unread", {
       hasText: `definiu você como responsável pelo card ${card.title}`,
@@ -208,7 +211,10 @@ describe("the pinned inbox", () => {
   it("stays beside the pages, keeps its room and survives a reload", async () => {
     const page = await openWindow(OWNER, "");
     await page.locator(".sidebar .bell-button").click();
-    await page.locator(".notification-popover.panel").getByRole("button", { name: "Fixar caixa de entrada" }).click();
+    await page
+      .locator(".notification-popover.panel")
+      .getByRole("button", { name: "Fixar caixa de entrada" })
+      .click();
     const panel = page.locator(".inbox-panel.pinned");
     await panel.locator(".notification-row").first().waitFor();
     await expect(page.locator(".inbox-overlay").count()).resolves.toBe(0);

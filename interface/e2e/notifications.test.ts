@@ -112,9 +112,7 @@ describe("notifications between two windows", () => {
   it("mark all read clears the dot and the unread rows", async () => {
     await popover(member).getByRole("button", { name: "Marcar todas como lidas" }).click();
     await dot(member).waitFor({ state: "detached" });
-    await expect
-      .poll(() => popover(member).locator(".notification-row.unread").count())
-      .toBe(0);
+    await expect.poll(() => popover(member).locator(".notification-row.unread").count()).toBe(0);
     const { body } = await api<{ data: { data: Array<{ verified: boolean }> } }>(
       MEMBER,
       `/notifications?status=inbox&enterprise_uuid=${enterprise.uuid}`,

@@ -6,7 +6,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, readOutbox } from "./support";
+import { openPage, pt, readOutbox, submitSignIn } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -53,20 +53,13 @@ async function withPage(run: (page: Page) => Promise<void>): Promise<void> {
   }
 }
 
-async function signIn(page: Page, email: string) {
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(PASSWORD);
-  await page.locator('form button[type="submit"]').click();
-}
-
 const path = (page: Page) => new URL(page.url()).pathname.replace(/\/+$/, "");
 const toasts = (page: Page, text: string) => page.locator("[data-sonner-toast]", { hasText: text });
 
 describe("organisations", () => {
   it("signs in into the demo organisation", async () => {
     await withPage(async (page) => {
-      await signIn(page, OWNER);
+      await submitSignIn(page, OWNER, PASSWORD);
       await page.waitForURL(`**/c/${demoUuid}`);
       await page.getByTestId("enterprise-switcher").getByText("Vorn Demo").waitFor();
     });
@@ -81,7 +74,7 @@ describe("organisations", () => {
     expect(other.status).toBe(201);
 
     await withPage(async (page) => {
-      await signIn(page, MEMBER);
+      await submitSignIn(page, MEMBER, PASSWORD);
       await page.waitForURL(`**/c/${demoUuid}`);
 
       await page.goto(`/c/${other.body.enterprise.uuid}/notes`);
@@ -99,7 +92,7 @@ describe("organisations", () => {
 
   it("turns a member away from the settings area with one toast", async () => {
     await withPage(async (page) => {
-      await signIn(page, MEMBER);
+      await submitSignIn(page, MEMBER, PASSWORD);
       await page.waitForURL(`**/c/${demoUuid}`);
       await page.goto(`/c/${demoUuid}/profile/profile-enterprise/danger-zone`);
       await page.waitForURL(`**/c/${demoUuid}`);
@@ -110,7 +103,7 @@ describe("organisations", () => {
 
   it("creates, switches, deletes and restores an organisation", async () => {
     await withPage(async (page) => {
-      await signIn(page, MANAGER);
+      await submitSignIn(page, MANAGER, PASSWORD);
       await page.waitForURL(/\/c\/[0-9a-f-]{36}$/);
 
       // Create from the switcher menu: the new one opens.
@@ -170,7 +163,7 @@ describe("organisations", () => {
       body: { name: "Temporária", is_new_enterprise: true },
     });
     await withPage(async (page) => {
-      await signIn(page, OWNER);
+      await submitSignIn(page, OWNER, PASSWORD);
       await page.waitForURL(/\/c\/[0-9a-f-]{36}$/);
       // Opening it reports it and then checks it; delete only once that check has answered, or
       // the check itself finds it gone (and, with no suggestion, sends the user to onboarding).

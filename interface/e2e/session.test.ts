@@ -4,7 +4,7 @@ import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, readOutbox, uniqueEmail, waitForMailLink } from "./support";
+import { openPage, pt, readOutbox, submitSignIn, uniqueEmail, waitForMailLink } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 
@@ -28,13 +28,6 @@ async function withPage(run: (page: Page) => Promise<void>): Promise<void> {
   } finally {
     await context.close();
   }
-}
-
-async function signIn(page: Page, email: string, password: string) {
-  await page.goto("/login");
-  await page.locator("#login-email").fill(email);
-  await page.locator("#login-password").fill(password);
-  await page.locator('form button[type="submit"]').click();
 }
 
 const stored = (page: Page, key: string) =>
@@ -126,7 +119,7 @@ describe("session pages against the local service", () => {
 
   it("a wrong password shows the incorrect-login alert and stays signed out", async () => {
     await withPage(async (page) => {
-      await signIn(page, DEMO.email, "not-the-password");
+      await submitSignIn(page, DEMO.email, "not-the-password");
       await page
         .getByRole("alert")
         .filter({ hasText: pt("incorrect_login_data") })
@@ -221,14 +214,14 @@ describe("session pages against the local service", () => {
       await page.getByText(pt("success_reset_message")).waitFor();
     });
     await withPage(async (page) => {
-      await signIn(page, DEMO.email, DEMO.password);
+      await submitSignIn(page, DEMO.email, DEMO.password);
       await page
         .getByRole("alert")
         .filter({ hasText: pt("incorrect_login_data") })
         .waitFor();
     });
     await withPage(async (page) => {
-      await signIn(page, DEMO.email, newPassword);
+      await submitSignIn(page, DEMO.email, newPassword);
       await page.waitForURL((url) => url.pathname !== "/login" && url.pathname !== "/", {
         timeout: 20_000,
       });

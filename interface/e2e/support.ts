@@ -159,6 +159,20 @@ export function followLiveSubscriptions(page: Page): LiveSubscriptions {
   };
 }
 
+/** Fills in the sign-in form and sends it; where the page goes next is the caller's to check. */
+export async function submitSignIn(page: Page, email: string, password: string): Promise<void> {
+  await page.goto("/login");
+  await page.locator("#login-email").fill(email);
+  await page.locator("#login-password").fill(password);
+  await page.locator('form button[type="submit"]').click();
+}
+
+/** Signs the page in through the form; resolves on the start page of an organisation. */
+export async function signInWithForm(page: Page, email: string, password: string): Promise<void> {
+  await submitSignIn(page, email, password);
+  await page.waitForURL(/\/c\/[^/]+$/);
+}
+
 /**
  * A fresh page signed in through the sign-in form, on the start page of the organisation, with
  * its live subscriptions followed.
@@ -171,11 +185,7 @@ export async function signedInPage(
 ): Promise<{ context: BrowserContext; page: Page; live: LiveSubscriptions }> {
   const opened = await openPage(browser, baseURL);
   const live = followLiveSubscriptions(opened.page);
-  await opened.page.goto("/login");
-  await opened.page.locator("#login-email").fill(email);
-  await opened.page.locator("#login-password").fill(password);
-  await opened.page.locator('form button[type="submit"]').click();
-  await opened.page.waitForURL(/\/c\/[^/]+$/);
+  await signInWithForm(opened.page, email, password);
   return { ...opened, live };
 }
 
