@@ -153,7 +153,7 @@ export function FieldsSection({ environment }: { environment: Environment }) {
         {fields.map((definition, index) => (
           <li
             key={definition.id}
-            className="field-row"
+            className="field-row custom"
             data-testid="field-row"
             data-field-name={definition.name}
           >
