@@ -196,8 +196,9 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
         }
         return;
       }
-      const held = lookupCard(queryClient, cardId);
+      // What this board holds of the card, read before the patches below change it.
       const heldItem = findBoardItem(boardEntries(queryClient, environmentId), cardId);
+      const held = heldItem ? cardRecord(heldItem) : lookupCard(queryClient, cardId);
       const pipelineId = readId(heldItem?.pipeline_id) ?? readId(field(data.card, "pipeline_id"));
       if ("responsable" in card && keptOff(pipelineId, card)) {
         // No longer responsible for a card of such a column: it leaves this board.
@@ -226,13 +227,9 @@ export function cardEventHandlers(context: CardEventContext): HandlerTable {
       if (cardId === null || to === null) return;
       const given = readNumber(field(data.to, "position"));
       const position = given !== null && given >= 0 ? Math.trunc(given) : null;
-      const held = lookupCard(queryClient, cardId);
-      if (
-        keptOff(
-          to,
-          card ?? cardRecord(findBoardItem(boardEntries(queryClient, environmentId), cardId)),
-        )
-      ) {
+      const heldItem = findBoardItem(boardEntries(queryClient, environmentId), cardId);
+      const held = heldItem ? cardRecord(heldItem) : lookupCard(queryClient, cardId);
+      if (keptOff(to, card ?? cardRecord(heldItem))) {
         patchBoardCaches(queryClient, environmentId, { kind: "remove", cardId });
         return;
       }

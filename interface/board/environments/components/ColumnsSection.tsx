@@ -24,7 +24,7 @@ import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ColumnIcon } from "../../../core/work/components/ColumnIcon";
 import { useDeleteColumnDialog } from "../../../core/work/components/DeleteColumnDialog";
-import { hasMinPermission } from "../../../core/work/rights";
+import { canManageEnvironment } from "../../../core/work/rights";
 import type { Environment, Pipeline } from "../../../core/work/types";
 import type { NewColumn } from "../api/types";
 import { useColumnSettings } from "../hooks/useColumnSettings";
@@ -152,7 +152,7 @@ export function ColumnsSection({ environment }: { environment: Environment }) {
   const { t } = useTranslation();
   const askDeleteColumn = useDeleteColumnDialog();
   const { sessionRole } = useWorkScope();
-  const canManage = hasMinPermission(environment, "complete_access", sessionRole);
+  const canManage = canManageEnvironment(environment, sessionRole);
   const settings = useColumnSettings(environment);
   const [drafts, setDrafts] = useState<NewColumn[]>([]);
   const [saving, setSaving] = useState(false);

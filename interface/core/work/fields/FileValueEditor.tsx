@@ -5,7 +5,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { config } from "../../config";
-import { holdLeave } from "../../shell/leaveGuard";
+import { holdWhile } from "../../shell/leaveGuard";
 import { notify } from "../../shell/toast";
 import { readId, readText } from "../values";
 import type { FieldDefinition, FieldValue } from "./fieldModel";
@@ -99,24 +99,26 @@ export function FileValueEditor({
       return;
     }
     setProgress(0);
-    const release = holdLeave();
     try {
-      const uploaded = await uploadFieldFile(chosen, setProgress);
-      const reply = await registerFieldFile({
-        file: uploaded,
-        inputId: definition.id,
-        contentId: value.contentId,
-        cardUuid: card.uuid,
-        size: chosen.size,
+      const file = await holdWhile(async (): Promise<FieldFile> => {
+        const uploaded = await uploadFieldFile(chosen, setProgress);
+        const reply = await registerFieldFile({
+          file: uploaded,
+          inputId: definition.id,
+          contentId: value.contentId,
+          cardUuid: card.uuid,
+          size: chosen.size,
+        });
+        const stored: FieldFile = {
+          id: storedFileId(reply),
+          inputId: definition.id,
+          path: uploaded.path,
+          name: uploaded.name,
+          extension: uploaded.extension,
+        };
+        if (stored.id === null) stored.id = await lookUpId(card.id, stored);
+        return stored;
       });
-      const file: FieldFile = {
-        id: storedFileId(reply),
-        inputId: definition.id,
-        path: uploaded.path,
-        name: uploaded.name,
-        extension: uploaded.extension,
-      };
-      if (file.id === null) file.id = await lookUpId(card.id, file);
       setAdded((current) => [...current, file]);
       setChosen(null);
       setInputKey((k) => k + 1);
@@ -125,7 +127,6 @@ export function FileValueEditor({
     } catch {
       notify.error(t("you_dont_have_permission"));
     } finally {
-      release();
       setProgress(null);
     }
   };
@@ -137,17 +138,19 @@ export function FileValueEditor({
       return;
     }
     setRemoved((current) => new Set(current).add(file.path));
-    // The link leaves at once: leaving the page before the service let go would bring it back.
-    const release = holdLeave();
+    const id = file.id;
     try {
-      try {
-        await deleteFieldFile(file.id);
-      } catch (failure) {
-        // The id may have been a temporary one: look it up again and retry once with the new one.
-        const again = await lookUpId(card.id, file);
-        if (again === null || again === file.id) throw failure;
-        await deleteFieldFile(again);
-      }
+      // The link leaves at once: leaving the page before the service let go would bring it back.
+      await holdWhile(async () => {
+        try {
+          await deleteFieldFile(id);
+        } catch (failure) {
+          // The id may have been a temporary one: look it up again and retry once with the new one.
+          const again = await lookUpId(card.id, file);
+          if (again === null || again === id) throw failure;
+          await deleteFieldFile(again);
+        }
+      });
       notify.success("Arquivo deletado com sucesso");
       onChanged();
     } catch {
@@ -157,8 +160,6 @@ export function FileValueEditor({
         return next;
       });
       notify.error("Não foi possível deletar o arquivo");
-    } finally {
-      release();
     }
   };
 
