@@ -109,6 +109,14 @@ describe("start-up choice of an organisation", () => {
     expect((await chooseTarget(9)).path).toBe("/onboarding");
   });
 
+  it("a stored selection that got no answer is kept, and the failure passed on", async () => {
+    sessionStorage.setItem("selectedEnterprise", JSON.stringify({ uuid: A }));
+    byUuid.mockRejectedValue({ status: 500, message: "Network Error" });
+    await expect(chooseTarget(9)).rejects.toMatchObject({ status: 500 });
+    expect(sessionStorage.getItem("selectedEnterprise")).toContain(A);
+    expect(last).not.toHaveBeenCalled();
+  });
+
   it("any other failure is passed on to the page", async () => {
     list.mockRejectedValue({ status: 500, message: "boom" });
     await expect(chooseTarget(9)).rejects.toMatchObject({ status: 500 });

@@ -25,7 +25,10 @@ export async function chooseTarget(userId: number): Promise<Target> {
     try {
       const enterprise = await fetchEnterprise(stored);
       return { path: `/c/${enterprise.uuid}`, enterprise };
-    } catch {
+    } catch (failure) {
+      // Only the service's refusal says the choice is gone: with no reply, or a busy service,
+      // the choice is kept for the page's "try again".
+      if (isServiceError(failure) && failure.status >= 500) throw failure;
       removeKey("session", "selectedEnterprise");
     }
   }
