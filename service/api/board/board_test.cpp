@@ -791,6 +791,17 @@ TEST_F(BoardTest, ColumnsForOwnCardsTellTheirCardsLiveOnlyToThoseWhoSeeThem) {
   EXPECT_EQ(title_told("complete"), "Beta renomeado");
   EXPECT_EQ(last_data("view")["restricted"], true);
   EXPECT_FALSE(last_data("view").contains("card"));
+  // Nor does any other event of the change tell it (the history line names the new title).
+  const auto events_telling = [&](const std::string& who, const std::string& text) {
+    std::vector<std::string> names;
+    for (const auto& frame : windows[who]->frames)
+      if (frame["data"].get<std::string>().find(text) != std::string::npos)
+        names.push_back(frame["event"].get<std::string>());
+    return names;
+  };
+  EXPECT_EQ(events_telling("view", "Beta renomeado"), std::vector<std::string>{});
+  EXPECT_EQ(events_telling("edit", "Beta renomeado"),
+            (std::vector<std::string>{"card.history_appended", "card.updated"}));
   // Out of the column, everyone is told; back into it, only those who see it.
   ASSERT_NO_FATAL_FAILURE(move("Gamma bug", "B"));
   for (const char* who : {"view", "edit", "complete"})

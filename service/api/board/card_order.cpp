@@ -2,6 +2,7 @@
 
 #include "api/board/board_texts.hpp"
 #include "api/board/column_pages.hpp"
+#include "api/cards/card_replies.hpp"
 #include "api/environments/environment_access.hpp"
 #include "api/live/live_events.hpp"
 #include "api/pipelines/pipeline_texts.hpp"
@@ -92,7 +93,6 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
     item = placement_item(*db, move.after, moved, RelatedCards::for_broadcast());
   }
   if (move.changed) {
-    std::string channel = environment_channel(a.environment.enterprise_id, a.environment.id);
     json moved = {{"environment_id", a.environment.id},
                   {"card_id", card->id},
                   {"card_pivot_id", pivot->id},
@@ -101,18 +101,10 @@ http::Response move_card(ServiceContext& ctx, http::Request& request) {
                   {"to", to},
                   {"old_pipeline_id", move.before.pipeline_id},
                   {"new_pipeline_id", move.after.pipeline_id}};
-    if (target->only_responsable_card) {
-      // Into a column that shows members only their own cards: the others drop it.
-      json others = {{"environment_id", a.environment.id},
-                     {"card_id", card->id},
-                     {"pipeline_id", target->id},
-                     {"restricted", true}};
-      events.add_for(std::move(channel), "card.moved", std::move(moved),
-                     cards.own_cards_column_readers(*card, *card, a.environment.id),
-                     std::move(others), user.id);
-    } else {
-      events.add(std::move(channel), "card.moved", std::move(moved), user.id);
-    }
+    // Into a column that shows members only their own cards: the others drop it.
+    placement_event(*db, events, *card, *card, a.environment.id, target->only_responsable_card,
+                    "card.moved", std::move(moved),
+                    withheld_card_event(*card, a.environment.id, target->id), user.id);
   }
   events.publish();
   return http::Response::json({{"card_pivot", std::move(item)},

@@ -40,6 +40,31 @@ json card_item(store::Connection& db, const store::Card& card,
   return item;
 }
 
+void placement_event(store::Connection& db, LiveEvents& events, const store::Card& card,
+                     const store::Card& top, std::int64_t environment_id, bool own_cards_column,
+                     std::string event, json data, json withheld, std::int64_t actor_id,
+                     bool to_acting_window) {
+  std::string channel = environment_channel(card.enterprise_id, environment_id);
+  if (!own_cards_column) {
+    events.add(std::move(channel), std::move(event), std::move(data), actor_id, to_acting_window);
+    return;
+  }
+  events.add_for(std::move(channel), std::move(event), std::move(data),
+                 store::CardRepository(db).own_cards_column_readers(card, top, environment_id),
+                 std::move(withheld), actor_id, to_acting_window);
+}
+
+json withheld_card_event(const store::Card& card, std::int64_t environment_id,
+                         std::int64_t pipeline_id) {
+  // They may hold the card from before it came here, or before it left them: they drop it.
+  json withheld = {{"card_id", card.id},
+                   {"environment_id", environment_id},
+                   {"pipeline_id", pipeline_id},
+                   {"restricted", true}};
+  if (card.parent_card_id) withheld["parent_card_id"] = *card.parent_card_id;
+  return withheld;
+}
+
 void card_event(store::Connection& db, LiveEvents& events, const store::Card& card,
                 const std::string& event, json data, std::int64_t actor_id) {
   store::CardRepository cards(db);
@@ -51,22 +76,10 @@ void card_event(store::Connection& db, LiveEvents& events, const store::Card& ca
     json payload = data;
     payload["environment_id"] = pivot.environment_id;
     if (!payload.contains("pipeline_id")) payload["pipeline_id"] = pivot.pipeline_id;
-    std::string channel = environment_channel(card.enterprise_id, pivot.environment_id);
     const auto column = pipelines.by_id(pivot.pipeline_id);
-    if (!column || !column->only_responsable_card) {
-      events.add(std::move(channel), event, std::move(payload), actor_id);
-      continue;
-    }
-    // A column that shows members only their own cards: the others learn only that the card is
-    // not theirs to show (they may hold it from before it came here, or before it left them).
-    json others = {{"card_id", card.id},
-                   {"environment_id", pivot.environment_id},
-                   {"pipeline_id", pivot.pipeline_id},
-                   {"restricted", true}};
-    if (card.parent_card_id) others["parent_card_id"] = *card.parent_card_id;
-    events.add_for(std::move(channel), event, std::move(payload),
-                   cards.own_cards_column_readers(card, top, pivot.environment_id),
-                   std::move(others), actor_id);
+    placement_event(db, events, card, top, pivot.environment_id,
+                    column && column->only_responsable_card, event, std::move(payload),
+                    withheld_card_event(card, pivot.environment_id, pivot.pipeline_id), actor_id);
   }
 }
 

@@ -22,6 +22,18 @@ nlohmann::json card_record(store::Connection& db, const store::Card& card,
 // `sort_card` and the inner `card`; without a placement the two placement fields are null.
 nlohmann::json card_item(store::Connection& db, const store::Card& card,
                          const std::optional<store::CardPivot>& pivot, const RelatedCards& related);
+// Queues `event` about `card` (whose top-level card is `top`) on the channel of its placement in
+// `environment_id`. In a column that shows members only their own cards (`own_cards_column`) it
+// goes whole only to those who may read the card there; the other members get `withheld`, or
+// nothing when it is null.
+void placement_event(store::Connection& db, LiveEvents& events, const store::Card& card,
+                     const store::Card& top, std::int64_t environment_id, bool own_cards_column,
+                     std::string event, nlohmann::json data, nlohmann::json withheld,
+                     std::int64_t actor_id, bool to_acting_window = false);
+// What the members who may not read a card of such a column learn of a card event: that the
+// card at this place is not theirs to show.
+nlohmann::json withheld_card_event(const store::Card& card, std::int64_t environment_id,
+                                   std::int64_t pipeline_id);
 // Queues `event` for every environment the card's top-level card is placed in, `data` completed
 // with that placement's `environment_id` and `pipeline_id` (for a child, its top-level card's).
 // Private cards have no environment and broadcast nothing.

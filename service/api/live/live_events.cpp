@@ -33,11 +33,11 @@ void LiveEvents::add(std::string channel, std::string event, nlohmann::json data
 
 void LiveEvents::add_for(std::string channel, std::string event, nlohmann::json data,
                          std::set<std::int64_t> audience, nlohmann::json others,
-                         std::int64_t actor_id) {
+                         std::int64_t actor_id, bool to_acting_window) {
   data["actor_id"] = actor_id;
-  others["actor_id"] = actor_id;
-  events_.push_back({std::move(channel), std::move(event), std::move(data), false, nullptr,
-                     std::move(audience), std::move(others)});
+  if (!others.is_null()) others["actor_id"] = actor_id;
+  events_.push_back({std::move(channel), std::move(event), std::move(data), to_acting_window,
+                     nullptr, std::move(audience), std::move(others)});
 }
 
 void LiveEvents::later(std::function<void()> build) {
@@ -48,7 +48,8 @@ void LiveEvents::send(const Event& e) const {
   const std::string_view except =
       e.to_acting_window ? std::string_view() : std::string_view(socket_id_);
   if (e.audience)
-    broadcaster_.broadcast_to(e.channel, e.name, e.data, *e.audience, &e.others, except);
+    broadcaster_.broadcast_to(e.channel, e.name, e.data, *e.audience,
+                              e.others.is_null() ? nullptr : &e.others, except);
   else
     broadcaster_.broadcast(e.channel, e.name, e.data, except);
 }

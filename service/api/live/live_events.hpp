@@ -28,9 +28,10 @@ class LiveEvents {
   void add(std::string channel, std::string event, nlohmann::json data, std::int64_t actor_id,
            bool to_acting_window = false);
   // Queues an event that the listeners of `audience` receive as `data`, every other listener as
-  // `others` (`actor_id` added to both).
+  // `others`, or nothing when `others` is null (`actor_id` added to both).
   void add_for(std::string channel, std::string event, nlohmann::json data,
-               std::set<std::int64_t> audience, nlohmann::json others, std::int64_t actor_id);
+               std::set<std::int64_t> audience, nlohmann::json others, std::int64_t actor_id,
+               bool to_acting_window = false);
   // Queues the work of building events (reading the records they carry and turning them into
   // JSON) for `publish`, which runs it in its place in the queue: after the commit, so that it
   // is not done while other writers wait. What it reads must outlive `publish`.

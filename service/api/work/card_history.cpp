@@ -1,8 +1,10 @@
 #include "api/work/card_history.hpp"
 
+#include "api/cards/card_replies.hpp"
 #include "api/cards/related_cards.hpp"
 #include "api/work/work_json.hpp"
 #include "store/cards.hpp"
+#include "store/pipelines.hpp"
 
 namespace vorn::api {
 
@@ -21,9 +23,14 @@ store::HistoryEntry append_history(store::Connection& db, LiveEvents& events,
     RelatedCards::for_broadcast().mask(line);
     const nlohmann::json data = {
         {"card_id", card.id}, {"card_uuid", card.uuid}, {"entry", history_entry_json(line[0])}};
-    for (const auto& placement : cards.details(top).placements) {
-      events.add(environment_channel(card.enterprise_id, placement.environment_id),
-                 "card.history_appended", data, actor, true);
+    // The line tells what changed: in a column that shows members only their own cards, only
+    // those who may read the card are told it.
+    store::PipelineRepository pipelines(db);
+    for (const auto& placement : cards.pivots_of(top.id)) {
+      const auto column = pipelines.by_id(placement.pipeline_id);
+      placement_event(db, events, card, top, placement.environment_id,
+                      column && column->only_responsable_card, "card.history_appended", data,
+                      nullptr, actor, true);
     }
   });
   return entry;
