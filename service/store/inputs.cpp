@@ -273,25 +273,31 @@ std::optional<InputFile> InputRepository::file_by_path(const std::string& stored
   return file_row(*q);
 }
 
-std::vector<RelationTarget> InputRepository::relation_targets(
-    const std::vector<std::int64_t>& environment_ids, const std::string& term, std::int64_t offset,
-    std::int64_t limit, std::int64_t& total) {
-  const std::string ids = nlohmann::json(environment_ids).dump();
+std::vector<RelationTarget> InputRepository::relation_targets(const RelationScope& scope,
+                                                              const std::string& term,
+                                                              std::int64_t offset,
+                                                              std::int64_t limit,
+                                                              std::int64_t& total) {
+  const std::string ids = nlohmann::json(scope.environment_ids).dump();
+  const std::string whole = nlohmann::json(scope.whole_columns).dump();
   const std::string pattern = contains_pattern(term);
   constexpr const char* kFrom =
       "FROM card_pivots cp JOIN cards c ON c.id = cp.card_id "
       "JOIN pipelines p ON p.id = cp.pipeline_id JOIN environments e ON e.id = cp.environment_id "
-      "WHERE cp.environment_id IN (SELECT value FROM json_each(?)) AND c.deleted_at IS NULL "
-      "AND p.deleted_at IS NULL AND c.title LIKE ? ESCAPE '\\' ";
+      "WHERE cp.environment_id IN (SELECT value FROM json_each(?1)) AND c.deleted_at IS NULL "
+      "AND p.deleted_at IS NULL AND c.title LIKE ?2 ESCAPE '\\' "
+      "AND (p.only_responsable_card = 0 OR cp.environment_id IN (SELECT value FROM json_each(?3)) "
+      " OR EXISTS (SELECT 1 FROM card_responsibles r WHERE r.card_id = c.id AND r.user_id = ?4)) ";
   {
-    auto q = db_.query(std::string("SELECT COUNT(*) ") + kFrom, ids, pattern);
+    auto q =
+        db_.query(std::string("SELECT COUNT(*) ") + kFrom, ids, pattern, whole, scope.reader_id);
     total = q->step() ? q->int64(0) : 0;
   }
   std::vector<RelationTarget> list;
   auto q = db_.query(std::string("SELECT c.id, c.uuid, c.title, e.id, e.name, e.photo, e.color, "
                                  "p.id, p.name, p.photo, p.color ") +
-                         kFrom + "ORDER BY c.title COLLATE NOCASE, c.id LIMIT ? OFFSET ?",
-                     ids, pattern, limit, offset);
+                         kFrom + "ORDER BY c.title COLLATE NOCASE, c.id LIMIT ?5 OFFSET ?6",
+                     ids, pattern, whole, scope.reader_id, limit, offset);
   while (q->step()) {
     RelationTarget r;
     r.card_id = q->int64(0);

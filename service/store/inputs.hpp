@@ -94,11 +94,19 @@ class InputRepository {
   bool file_in_use(const std::string& stored_name);
   std::optional<InputFile> file_by_path(const std::string& stored_name);
 
-  // Live top-level cards shown in live columns of the environments whose title contains `term`,
-  // by title; `total` receives their number.
-  std::vector<RelationTarget> relation_targets(const std::vector<std::int64_t>& environment_ids,
-                                               const std::string& term, std::int64_t offset,
-                                               std::int64_t limit, std::int64_t& total);
+  // The places searched for relation targets: environments, those of them whose columns that
+  // show members only their own cards the reader sees whole, and the reader.
+  struct RelationScope {
+    std::vector<std::int64_t> environment_ids;
+    std::vector<std::int64_t> whole_columns;
+    std::int64_t reader_id = 0;
+  };
+  // Live top-level cards shown in live columns of the scope's environments whose title contains
+  // `term`, by title; in a column that shows members only their own cards, only the reader's
+  // (unless they see it whole). `total` receives their number.
+  std::vector<RelationTarget> relation_targets(const RelationScope& scope, const std::string& term,
+                                               std::int64_t offset, std::int64_t limit,
+                                               std::int64_t& total);
 
   // Per-environment settings.
   std::optional<std::int64_t> hidden_empty_flag(std::int64_t environment_id);

@@ -268,13 +268,32 @@ TEST_F(RelatedCardReadingTest, ColumnsForOwnCardsKeepOthersCardsBackInRelations)
     EXPECT_EQ(r.status, 200) << r.raw.body;
     return !value_in(r.body["content_inputs"]).value("relation_restricted", false);
   };
+  // Nor do the relation pickers offer it: the organisation's search, one environment's, and
+  // the columns of one environment.
+  const auto offered = [&](const std::string& who) {
+    const std::string term = "?searchTerm=Contrato";
+    const std::string env = std::to_string(target);
+    std::vector<bool> found;
+    for (const std::string& path : {"/api/relation-input/cards" + term,
+                                    "/api/relation-input/cards" + term + "&environment_id=" + env,
+                                    "/api/pipeline/card-light/" + env + term}) {
+      const Reply r = as(who, "GET", path);
+      EXPECT_EQ(r.status, 200) << path << " " << r.raw.body;
+      found.push_back(r.raw.body.find(kVisibleTarget) != std::string::npos);
+    }
+    return found;
+  };
+  const std::vector<bool> everywhere(3, true), nowhere(3, false);
   EXPECT_TRUE(named("dono"));
+  EXPECT_EQ(offered("dono"), everywhere);
   EXPECT_FALSE(named("ambos"));
+  EXPECT_EQ(offered("ambos"), nowhere);
   {
     auto db = app->database().acquire();
     store::CardRepository(*db).add_responsible(cards[kVisibleTarget], user_ids[tokens["ambos"]]);
   }
   EXPECT_TRUE(named("ambos"));
+  EXPECT_EQ(offered("ambos"), everywhere);
   EXPECT_FALSE(named("so_a"));
 }
 

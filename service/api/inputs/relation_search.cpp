@@ -1,5 +1,6 @@
 // Finding the card a relation field points at: across the environments of the organisation the
-// caller sees, or in the field's target environment.
+// caller sees, or in the field's target environment; in columns that show members only their own
+// cards, only the caller's cards (unless they see those columns whole).
 #include "api/environments/environment_access.hpp"
 #include "api/inputs/field_rules.hpp"
 #include "api/inputs/input_routes.hpp"
@@ -25,20 +26,33 @@ std::string search_term(const http::Request& request) {
   return term;
 }
 
-// The environments searched: the one named by `environment_id` (which the caller must see), else
-// every environment of the scope organisation the caller sees.
-std::vector<std::int64_t> searched_environments(store::Connection& db, const store::User& user,
-                                                const http::Request& request) {
+// One environment the caller sees.
+store::InputRepository::RelationScope place_of(const EnvironmentAccess& a,
+                                               const store::User& user) {
+  store::InputRepository::RelationScope scope{.environment_ids = {a.environment.id},
+                                              .reader_id = user.id};
+  if (a.has_at_least(store::EnvironmentRole::kCompleteAccess))
+    scope.whole_columns.push_back(a.environment.id);
+  return scope;
+}
+
+// The places searched: the environment named by `environment_id` (which the caller must see),
+// else every environment of the scope organisation the caller sees.
+store::InputRepository::RelationScope searched_places(store::Connection& db,
+                                                      const store::User& user,
+                                                      const http::Request& request) {
+  store::InputRepository::RelationScope scope{.reader_id = user.id};
   const auto named = request.query_value("environment_id");
   if (named && !is_cleared_value(*named)) {
     store::EnvironmentRepository repo(db);
-    return {require_environment(db, user, request, find_environment(repo, trimmed(*named)))
-                .environment.id};
+    return place_of(require_environment(db, user, request, find_environment(repo, trimmed(*named))),
+                    user);
   }
   const Access organisation = require_scope_organisation(db, user, request, std::nullopt);
-  std::vector<std::int64_t> ids;
-  for (const auto& e : visible_environments(db, user, organisation).list) ids.push_back(e.id);
-  return ids;
+  const VisibleEnvironments visible = visible_environments(db, user, organisation);
+  for (const auto& e : visible.list) scope.environment_ids.push_back(e.id);
+  for (const std::int64_t id : visible.ids_with_columns_whole()) scope.whole_columns.push_back(id);
+  return scope;
 }
 
 json place_json(std::int64_t id, const std::string& name, const json& photo,
@@ -51,11 +65,11 @@ json place_json(std::int64_t id, const std::string& name, const json& photo,
 http::Response relation_cards(ServiceContext& ctx, http::Request& request) {
   auto db = ctx.database.acquire();
   const store::User user = require_user(*db, request);
-  const auto environments = searched_environments(*db, user, request);
+  const auto places = searched_places(*db, user, request);
   const http::PageRequest page = http::page_request(request, kPerPage, kMaxPerPage);
   std::int64_t total = 0;
   const auto found = store::InputRepository(*db).relation_targets(
-      environments, search_term(request), page.offset(), page.per_page, total);
+      places, search_term(request), page.offset(), page.per_page, total);
   json items = json::array();
   for (const auto& r : found) {
     items.push_back(
@@ -83,7 +97,7 @@ http::Response environment_cards(ServiceContext& ctx, http::Request& request) {
   const http::PageRequest page = http::page_request(request, kPerPage, kMaxPerPage);
   std::int64_t total = 0;
   const auto found = store::InputRepository(*db).relation_targets(
-      {a.environment.id}, search_term(request), page.offset(), page.per_page, total);
+      place_of(a, user), search_term(request), page.offset(), page.per_page, total);
   json pipelines = json::array();
   for (const auto& column : store::PipelineRepository(*db).of_environment(a.environment.id)) {
     json cards = json::array();
