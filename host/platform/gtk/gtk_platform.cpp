@@ -94,6 +94,15 @@ int GtkPlatform::run(PlatformDelegate& delegate) {
   engine_environment_ = apply_environment_defaults(
       engine_environment("/dev/dri"), [](const char* name) { return g_getenv(name); },
       [](const char* name, const char* value) { g_setenv(name, value, FALSE); });
+  // What the process starts once the window is gone (the new version after an update or a
+  // restart) inherits the user's environment, not these defaults: set, they would pass for the
+  // user's own choice there, and reach the links it opens.
+  struct Unset {
+    const std::vector<std::string>& names;
+    ~Unset() {
+      for (const auto& name : names) g_unsetenv(name.c_str());
+    }
+  } unset_on_return{engine_environment_};
   if (!gtk_init_check(nullptr, nullptr)) {
     std::fprintf(stderr, "vorn: the application failed to start: cannot open a display\n");
     return 1;
