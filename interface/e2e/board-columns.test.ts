@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, signInWithForm } from "./support";
+import { pt, signedInPage, toast } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -98,9 +98,8 @@ async function columnWithCards(name: string, cards = 0): Promise<number> {
 }
 
 async function signedInBoard(): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, OWNER, PASSWORD);
   contexts.push(context);
-  await signInWithForm(page, OWNER, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${produto.uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;
@@ -113,9 +112,6 @@ const drawnColumnIds = (page: Page) =>
   page
     .getByTestId("board-column")
     .evaluateAll((columns) => columns.map((c) => Number(c.getAttribute("data-column-id"))));
-
-const toast = (page: Page, text: string) =>
-  page.locator("[data-sonner-toast]").filter({ hasText: text }).first();
 
 async function menuOf(column: Locator): Promise<Locator> {
   await column.getByTestId("column-menu").click();
@@ -228,9 +224,7 @@ describe("board columns", () => {
     await expect.poll(() => columnById(page, full).getByTestId("card-face").count()).toBe(0);
     await askDelete(full);
     await expect.poll(() => dialog.getAttribute("data-holds-cards")).toBe("2");
-    expect(await dialog.textContent()).toContain(
-      pt("column_holds_cards_other").replace("{{count}}", "2"),
-    );
+    expect(await dialog.textContent()).toContain(pt("column_holds_cards_other", { count: "2" }));
     expect(await confirm.count()).toBe(0);
     await page.screenshot({ path: "/tmp/vorn-board-delete-column-with-cards.png" });
     await dialog.getByRole("button", { name: pt("understood_text") }).click();
@@ -362,9 +356,7 @@ describe("the settings panel's columns", () => {
     const confirm = dialog.getByRole("button", { name: pt("exclude_item") });
     await rowOf(section, full).getByTestId("settings-column-delete").click();
     await expect.poll(() => dialog.getAttribute("data-holds-cards")).toBe("3");
-    expect(await dialog.textContent()).toContain(
-      pt("column_holds_cards_other").replace("{{count}}", "3"),
-    );
+    expect(await dialog.textContent()).toContain(pt("column_holds_cards_other", { count: "3" }));
     expect(await confirm.count()).toBe(0);
     await page.screenshot({ path: "/tmp/vorn-settings-delete-column-with-cards.png" });
     await dialog.getByRole("button", { name: pt("understood_text") }).click();
@@ -429,23 +421,18 @@ describe("the settings panel's columns", () => {
     // Each key once the list has said where the column is (what a screen reader hears; the
     // board has a live region of its own).
     const heard = page.locator('[id^="DndLiveRegion"]');
-    const said = (key: string, params: Record<string, string>) =>
-      Object.entries(params).reduce(
-        (text, [name, value]) => text.replace(`{{${name}}}`, value),
-        pt(key),
-      );
     const nameAt = async (id: number) => (await serviceColumns()).find((c) => c.id === id)?.name;
     await handle.focus();
     await page.keyboard.press("Space");
     await expect
       .poll(() => heard.allTextContents())
-      .toContain(said("drag_column_started", { name: "Painel mover" }));
+      .toContain(pt("drag_column_started", { name: "Painel mover" }));
     for (const target of [before.at(-2), before.at(-3)]) {
       await page.keyboard.press("ArrowUp");
       await expect
         .poll(() => heard.allTextContents())
         .toContain(
-          said("drag_column_over", {
+          pt("drag_column_over", {
             name: "Painel mover",
             target: (await nameAt(target ?? 0)) ?? "",
           }),

@@ -7,7 +7,7 @@ import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, signInWithForm } from "./support";
+import { signedInPage } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -59,9 +59,8 @@ afterAll(async () => {
 });
 
 async function signedInBoard(email: string, environment = produto): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, PASSWORD);
   contexts.push(context);
-  await signInWithForm(page, email, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${environment.uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;
@@ -161,9 +160,8 @@ describe("board", () => {
     expect(made.status).toBeLessThan(300);
     const body = (await made.json()) as { environment?: EnvironmentRecord } & EnvironmentRecord;
     const environment = body.environment ?? body;
-    const { context, page } = await openPage(browser, service.url);
+    const { context, page } = await signedInPage(browser, service.url, MEMBER, PASSWORD);
     contexts.push(context);
-    await signInWithForm(page, MEMBER, PASSWORD);
     await page.goto(`/c/${demo.uuid}/e/${environment.uuid}/k`);
     // A new environment has no columns yet: the member sees the empty board.
     await page.getByTestId("board-page").waitFor();

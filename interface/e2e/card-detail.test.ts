@@ -8,7 +8,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, signInWithForm, viewOnlyCard } from "./support";
+import { pt, signedInPage, viewOnlyCard } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -74,10 +74,9 @@ async function createCard(title: string, extra: Record<string, unknown> = {}): P
 }
 
 async function signedIn(email = OWNER): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, PASSWORD);
   contexts.push(context);
   await page.setViewportSize({ width: 1440, height: 900 });
-  await signInWithForm(page, email, PASSWORD);
   return page;
 }
 
@@ -112,11 +111,7 @@ describe("card detail", () => {
       .toBe("Detalhe renomeado");
     await page.getByTestId("tab-history").click();
     await page
-      .getByText(
-        pt("changed_title")
-          .replace("{{oldTitle}}", "Detalhe aberto")
-          .replace("{{NewTitle}}", "Detalhe renomeado"),
-      )
+      .getByText(pt("changed_title", { oldTitle: "Detalhe aberto", NewTitle: "Detalhe renomeado" }))
       .waitFor();
     await page.screenshot({ path: "/tmp/vorn-card-detail-sidebar.png" });
   });
@@ -357,11 +352,7 @@ describe("card detail", () => {
       .poll(() => watcher.getByTestId("detail-title").inputValue())
       .toBe("Ao vivo, renomeado");
     await watcher
-      .getByText(
-        pt("changed_title")
-          .replace("{{oldTitle}}", "Ao vivo")
-          .replace("{{NewTitle}}", "Ao vivo, renomeado"),
-      )
+      .getByText(pt("changed_title", { oldTitle: "Ao vivo", NewTitle: "Ao vivo, renomeado" }))
       .waitFor();
   });
 

@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Locator, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, signInWithForm } from "./support";
+import { pt, signedInPage } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -69,9 +69,8 @@ async function createCard(title: string): Promise<number> {
 }
 
 async function board(): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, OWNER, PASSWORD);
   contexts.push(context);
-  await signInWithForm(page, OWNER, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${produto.uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;

@@ -14,7 +14,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage, signInWithForm } from "./support";
+import { signedInPage } from "./support";
 
 const OWNER = "demo@vorn.local";
 const MEMBER = "membro@vorn.local";
@@ -78,9 +78,8 @@ async function signIn(email: string) {
 
 /** A signed-in window on the demo organisation's home page. */
 async function openWindow(email: string): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, DEMO_PASSWORD);
   contexts.push(context);
-  await signInWithForm(page, email, DEMO_PASSWORD);
   if (!page.url().endsWith(`/c/${enterprise.uuid}`)) await page.goto(`/c/${enterprise.uuid}`);
   return page;
 }

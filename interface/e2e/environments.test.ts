@@ -6,7 +6,7 @@ import type { Browser, BrowserContext, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { launchChromium } from "../../e2e-support/browser";
 import { callApi, signInByApi, startService, type RunningService } from "../../e2e-support/service";
-import { openPage, pt, signInWithForm } from "./support";
+import { pt, signedInPage } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -52,9 +52,8 @@ afterAll(async () => {
 });
 
 async function signedInWindow(email: string, enterpriseUuid = demo.uuid): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, PASSWORD);
   contexts.push(context);
-  await signInWithForm(page, email, PASSWORD);
   if (!page.url().endsWith(`/c/${enterpriseUuid}`)) {
     await page.goto(`/c/${enterpriseUuid}`);
     await page.waitForURL(`**/c/${enterpriseUuid}`);

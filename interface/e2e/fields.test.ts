@@ -18,7 +18,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage, signInWithForm } from "./support";
+import { signedInPage, toast } from "./support";
 
 const PASSWORD = "vorn-demo-2026";
 const OWNER = "demo@vorn.local";
@@ -80,10 +80,9 @@ function environment(name: string): EnvironmentRecord {
 }
 
 async function signedInBoard(email: string, name: string): Promise<Page> {
-  const { context, page } = await openPage(browser, service.url);
+  const { context, page } = await signedInPage(browser, service.url, email, PASSWORD);
   contexts.push(context);
   await page.setViewportSize({ width: 1400, height: 900 });
-  await signInWithForm(page, email, PASSWORD);
   await page.goto(`/c/${demo.uuid}/e/${environment(name).uuid}/k`);
   await page.getByTestId("board-column").first().waitFor();
   return page;
@@ -209,11 +208,7 @@ describe("custom fields", () => {
     await row.getByRole("button", { name: "Excluir" }).click();
     await row.getByRole("link", { name: /contrato\.pdf/ }).waitFor({ state: "detached" });
     // The link leaves at once; the service has let go of the file once the toast says so.
-    await page
-      .locator("[data-sonner-toast]")
-      .filter({ hasText: "Arquivo deletado com sucesso" })
-      .first()
-      .waitFor();
+    await toast(page, "Arquivo deletado com sucesso").waitFor();
     const stored = await api<{ files: { name: string }[] }>(`/inputs/find-by-card-id/${cardId}`);
     expect(stored.body.files.map((file) => file.name)).not.toContain("contrato.pdf");
 
@@ -248,8 +243,6 @@ describe("the detail's field panel", () => {
   const panelOf = (page: Page) => page.getByTestId("field-panel");
   const row = (page: Page, name: string) =>
     panelOf(page).locator(`[data-testid^="card-field-"][data-field-name="${name}"]`);
-  const toast = (page: Page, text: string) =>
-    page.locator("[data-sonner-toast]").filter({ hasText: text }).first();
 
   async function openFirstCard(page: Page): Promise<number> {
     const first = page.getByTestId("card-face").first();

@@ -12,7 +12,7 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { openPage } from "./support";
+import { demoEnvironment, openPage } from "./support";
 
 const DEMO = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 
@@ -146,24 +146,19 @@ describe("interface language", () => {
   });
 
   it("draws a column's own texts in English: its links and its menu", async () => {
-    const { token, id: userId } = await signInByApi(service, DEMO.email, DEMO.password);
-    await serviceCall("/user-language", { method: "POST", token, body: { language: "en" } });
-    const demo = (
-      (await serviceCall(`/enterprise/user?user_id=${userId}`, { token })).body.enterprises as {
-        id: number;
-        uuid: string;
-      }[]
-    )[0];
-    const produto = (
-      (await serviceCall(`/environment/user?enterprise_id=${demo.id}`, { token })).body
-        .environments as { uuid: string; name: string }[]
-    ).find((entry) => entry.name === "Produto");
+    const owner = await signInByApi(service, DEMO.email, DEMO.password);
+    await serviceCall("/user-language", {
+      method: "POST",
+      token: owner.token,
+      body: { language: "en" },
+    });
+    const { demo, environment: produto } = await demoEnvironment(service, owner, "Produto");
 
     await withPage(async (page) => {
       await page.goto("/login");
       await signIn(page);
       await documentLanguage(page, "en");
-      await page.goto(`/c/${demo.uuid}/e/${produto?.uuid}/k`);
+      await page.goto(`/c/${demo.uuid}/e/${produto.uuid}/k`);
       const column = page.getByTestId("board-column").first();
       await column.getByRole("button", { name: `+ ${tables.en.add_new_at_top}` }).waitFor();
       await column.getByRole("button", { name: `+ ${tables.en.new_task}` }).waitFor();

@@ -18,7 +18,15 @@ import {
   startService,
   type RunningService,
 } from "../../e2e-support/service";
-import { demoEnvironment, newCardAtTop, pt, signedInPage, type NamedRecord } from "./support";
+import {
+  demoEnvironment,
+  fieldNamed as fieldNamedIn,
+  newCardAtTop,
+  pt,
+  relateCard,
+  signedInPage,
+  type NamedRecord,
+} from "./support";
 
 const OWNER = "demo@vorn.local";
 const SHOTS = join(repoRoot, "build/screenshots");
@@ -61,12 +69,8 @@ afterAll(async () => {
   await service?.stop();
 });
 
-async function fieldNamed(environment: NamedRecord, name: string): Promise<InputRecord> {
-  const reply = await api<{ inputs: InputRecord[] }>(`/inputs/${environment.id}`);
-  const found = reply.body.inputs.find((input) => input.name === name);
-  if (!found) throw new Error(`${environment.name} has no field ${name}`);
-  return found;
-}
+const fieldNamed = (environment: NamedRecord, name: string) =>
+  fieldNamedIn<InputRecord>(service, owner.token, environment, name);
 
 const newCard = (environment: NamedRecord, title: string) =>
   newCardAtTop<CardRecord>(service, owner.token, environment, title);
@@ -177,19 +181,14 @@ describe("relations between cards", () => {
     const field = await fieldNamed(suporte, "Bug relacionado");
     const ticket = await newCard(suporte, "Relatório sai em branco");
     const target = await newCard(produto, "Corrigir relatório em branco");
-    const related = await api("/inputs/add-content", {
-      method: "PUT",
-      body: {
-        card_id: ticket.id,
-        input_card_id: field.id,
-        content: "null",
-        option_select_id: null,
-        content_id: 0,
-        relation_card_id: target.id,
-        relation_environment_id: produto.id,
-      },
-    });
-    expect(related.status).toBe(200);
+    expect(
+      await relateCard(service, owner.token, {
+        cardId: ticket.id,
+        fieldId: field.id,
+        targetId: target.id,
+        environmentId: produto.id,
+      }),
+    ).toBe(200);
     const columns = async (environment: NamedRecord) =>
       (
         await api<{ pipelines: { id: number; name: string; hide: number }[] }>(

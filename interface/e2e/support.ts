@@ -57,8 +57,11 @@ const table: Record<string, unknown> = (() => {
   }
 })();
 
-/** The Portuguese text of a key as the interface shows it: the key itself while it has none. */
-export function pt(key: string): string {
+/**
+ * The Portuguese text of a key as the interface shows it, its `{{name}}` places filled from
+ * `params`: the key itself while it has none.
+ */
+export function pt(key: string, params: Record<string, string> = {}): string {
   // Flat keys first; the grouped ones ("onboarding.next") by their path.
   const text =
     key in table
@@ -72,7 +75,10 @@ export function pt(key: string): string {
                 : undefined,
             table,
           );
-  return typeof text === "string" ? text : key;
+  return Object.entries(params).reduce(
+    (filled, [name, value]) => filled.replaceAll(`{{${name}}}`, value),
+    typeof text === "string" ? text : key,
+  );
 }
 
 export async function openPage(
@@ -98,6 +104,10 @@ export async function animationsSettled(page: Page): Promise<void> {
     ),
   );
 }
+
+/** The first toast of the page that says `text`. */
+export const toast = (page: Page, text: string) =>
+  page.locator("[data-sonner-toast]").filter({ hasText: text }).first();
 
 export const uniqueEmail = (label: string) =>
   `${label}-${Date.now()}-${Math.floor(Math.random() * 1e6)}@example.test`;
@@ -233,6 +243,39 @@ export async function newCardAtTop<T = { id: number; uuid: string; title: string
   return reply.body.card.card;
 }
 
+/** The custom field called `name` of the environment, read through the service. */
+export async function fieldNamed<T extends { id: number; name: string }>(
+  service: RunningService,
+  token: string,
+  environment: NamedRecord,
+  name: string,
+): Promise<T> {
+  const reply = await callApi<{ inputs: T[] }>(service, `/inputs/${environment.id}`, token);
+  const found = reply.body.inputs.find((input) => input.name === name);
+  if (!found) throw new Error(`${environment.name} has no field ${name}`);
+  return found;
+}
+
+/** Points the relation field of a card at a card of `environment`; answers the reply's status. */
+export async function relateCard(
+  service: RunningService,
+  token: string,
+  relation: { cardId: number; fieldId: number; targetId: number; environmentId: number },
+): Promise<number> {
+  const saved = await callApi(service, "/inputs/add-content", token, {
+    method: "PUT",
+    body: {
+      card_id: relation.cardId,
+      input_card_id: relation.fieldId,
+      content: "null",
+      content_id: 0,
+      relation_card_id: relation.targetId,
+      relation_environment_id: relation.environmentId,
+    },
+  });
+  return saved.status;
+}
+
 export interface RestrictedRelation {
   demo: NamedRecord;
   produto: NamedRecord;
@@ -254,27 +297,16 @@ export async function restrictedRelation(
 ): Promise<RestrictedRelation> {
   const { demo, environment: produto } = await demoEnvironment(service, owner, "Produto");
   const { environment: diretoria } = await demoEnvironment(service, owner, "Diretoria");
-  const inputs = await callApi<{ inputs: { id: number; name: string }[] }>(
-    service,
-    `/inputs/${produto.id}`,
-    owner.token,
-  );
-  const field = inputs.body.inputs.find((input) => input.name === "Decisão da diretoria");
-  if (!field) throw new Error("Produto has no field Decisão da diretoria");
+  const field = await fieldNamed(service, owner.token, produto, "Decisão da diretoria");
   const holder = await newCardAtTop(service, owner.token, produto, holderTitle);
   const secret = await newCardAtTop(service, owner.token, diretoria, secretTitle);
-  const saved = await callApi(service, "/inputs/add-content", owner.token, {
-    method: "PUT",
-    body: {
-      card_id: holder.id,
-      input_card_id: field.id,
-      content: "null",
-      content_id: 0,
-      relation_card_id: secret.id,
-      relation_environment_id: diretoria.id,
-    },
+  const status = await relateCard(service, owner.token, {
+    cardId: holder.id,
+    fieldId: field.id,
+    targetId: secret.id,
+    environmentId: diretoria.id,
   });
-  if (saved.status !== 200) throw new Error(`the relation was not saved: ${saved.status}`);
+  if (status !== 200) throw new Error(`the relation was not saved: ${status}`);
   return { demo, produto, holder, fieldId: field.id };
 }
 
