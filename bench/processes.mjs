@@ -239,3 +239,11 @@ export function chromiumAppArgs(url, profileDir, debuggingPort) {
     "--password-store=basic",
   ];
 }
+
+// Neutral values of the host's environment defaults (host/core/engine_environment.cpp) that keep
+// the GL driver out of its UI process: the toolkit and WebKit read them as "not asked for".
+export const GL_DRIVER_BACK = {
+  GDK_GL: "",
+  WEBKIT_DISABLE_DMABUF_RENDERER: "0",
+  WEBKIT_WEB_RENDER_DEVICE_FILE: "",
+};

@@ -7,7 +7,14 @@ import { existsSync, mkdtempSync, readFileSync, rmSync, statSync } from "node:fs
 import { tmpdir } from "node:os";
 import { extname, join, normalize, resolve } from "node:path";
 import WebSocket from "ws";
-import { appMemory, appProcesses, chromiumAppArgs, homeEnv } from "../processes.mjs";
+import {
+  GL_DRIVER_BACK,
+  appMemory,
+  appProcesses,
+  chromiumAppArgs,
+  homeEnv,
+} from "../processes.mjs";
+import { pct, sleep } from "../local_service.mjs";
 
 const repo = resolve(import.meta.dirname, "../..");
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
@@ -16,8 +23,7 @@ const chromium = process.env.CHROMIUM_PATH ?? "/usr/bin/chromium";
 const runs = Number(process.env.BENCH_RUNS ?? 5);
 const settleMs = 3000;
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const median = (xs) => pct(xs, 50);
 
 // The app's processes, the helpers that left its tree (Chromium's crash handlers) included.
 async function stopTree(child, root) {
@@ -178,12 +184,7 @@ if (process.env.BENCH_KNOBS === "1") {
   const knobs = {
     "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
     "system malloc (Malloc=1)": { Malloc: "1" },
-    // Neutral values: the host's defaults that keep the GL driver out of its UI process undone.
-    "GL driver back in the UI process": {
-      GDK_GL: "",
-      WEBKIT_DISABLE_DMABUF_RENDERER: "0",
-      WEBKIT_WEB_RENDER_DEVICE_FILE: "",
-    },
+    "GL driver back in the UI process": GL_DRIVER_BACK,
     "small-RAM heap sizing (512 MB)": { JSC_forceRAMSize: String(512 * 1024 * 1024) },
   };
   console.log(

@@ -23,8 +23,15 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { chromium } from "playwright-core";
 import { windowDriver } from "../drivers.mjs";
-import { repo, sleep, startLocalService } from "../local_service.mjs";
-import { appMemory, appProcesses, chromiumAppArgs, homeEnv, pssByMapping } from "../processes.mjs";
+import { pct, repo, sleep, startLocalService } from "../local_service.mjs";
+import {
+  GL_DRIVER_BACK,
+  appMemory,
+  appProcesses,
+  chromiumAppArgs,
+  homeEnv,
+  pssByMapping,
+} from "../processes.mjs";
 
 const hostBinary = process.env.VORN_HOST_BINARY ?? join(repo, "build/bin/vorn");
 const cards = Number(process.env.BENCH_CARDS ?? 5000);
@@ -36,7 +43,7 @@ const windowOnly = process.env.BENCH_WINDOW_ONLY === "1";
 const owner = { email: "demo@vorn.local", password: "vorn-demo-2026" };
 // The host window's page area (read from its first run) is given to Chromium's page.
 let viewport = { width: 1080, height: 720 };
-const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const median = (xs) => pct(xs, 50);
 const mb = (kb) => kb / 1024;
 const fmt = (n, width = 6) => n.toFixed(0).padStart(width);
 
@@ -222,10 +229,11 @@ const range = (xs, field) => {
   return `${fmt(Math.min(...values), 3)}-${fmt(Math.max(...values), 3)}`;
 };
 // Frame-time percentiles over every frame of every run.
-const frameTimes = (xs, p) => {
-  const all = xs.flatMap((x) => x.frames).sort((a, b) => a - b);
-  return all[Math.min(all.length - 1, Math.floor((p / 100) * all.length))];
-};
+const frameTimes = (xs, p) =>
+  pct(
+    xs.flatMap((x) => x.frames),
+    p,
+  );
 
 function printProcesses(name, run) {
   console.log(`\n${name} (median run): processes    PSS    USS    RSS (MB)`);
@@ -283,12 +291,7 @@ if (!windowOnly) printProcesses("chromium --app", medianRun(chromiumRuns));
 // Tried and left out: a memory-pressure limit of 250 MB checked each second (-9 MB); no EGL
 // vendor (the web process then never starts: it needs a GL driver, and Mesa costs it ~29 MB).
 const KNOBS = {
-  // Neutral values the toolkit and WebKit read as "not asked for".
-  "GL driver back in the UI process": {
-    GDK_GL: "",
-    WEBKIT_DISABLE_DMABUF_RENDERER: "0",
-    WEBKIT_WEB_RENDER_DEVICE_FILE: "",
-  },
+  "GL driver back in the UI process": GL_DRIVER_BACK,
   "JIT off (JSC_useJIT=0)": { JSC_useJIT: "0" },
   "optimising JIT off (JSC_useDFGJIT=0)": { JSC_useDFGJIT: "0" },
   "two malloc arenas (MALLOC_ARENA_MAX=2)": { MALLOC_ARENA_MAX: "2" },
