@@ -344,7 +344,7 @@ std::map<std::int64_t, ReadingPlaces> CardRepository::reading_places(
       "  WHERE r.user_id = ? AND r.card_id IN (chain.target, t.id)) "
       "FROM chain JOIN cards t ON t.id = chain.id LEFT JOIN card_pivots cp ON cp.card_id = t.id "
       "LEFT JOIN pipelines pl ON pl.id = cp.pipeline_id "
-      "WHERE chain.parent IS NULL",
+      "WHERE chain.parent IS NULL ORDER BY chain.target, cp.id",
       nlohmann::json(ids).dump(), reader_id);
   while (q->step()) {
     ReadingPlaces& p = places[q->int64(0)];

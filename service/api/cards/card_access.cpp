@@ -44,17 +44,19 @@ CardAccess require_card(store::Connection& db, const store::User& user,
   if (is_uuid_text(scope) && scope != access.enterprise->uuid) card_not_found(user);
   if (!access.top.is_private) {
     store::EnvironmentRepository environments(db);
-    // Placements in columns that show members only their own cards, where the caller is
-    // responsible for neither the card nor its top-level card.
-    std::vector<std::int64_t> others_only;
-    if (const auto places = cards.reading_places({card->id}, user.id); !places.empty())
-      others_only = places.begin()->second.others_only_environment_ids;
-    for (const auto& pivot : cards.pivots_of(access.top.id)) {
+    // The top-level card's placements, oldest first, and those of them in columns that show
+    // members only their own cards, where the caller is responsible for neither the card nor its
+    // top-level card.
+    const auto places = cards.reading_places({card->id}, user.id);
+    const store::ReadingPlaces none;
+    const store::ReadingPlaces& read = places.empty() ? none : places.begin()->second;
+    const auto& others_only = read.others_only_environment_ids;
+    for (const std::int64_t environment_id : read.environment_ids) {
       try {
         auto environment =
-            require_environment(db, user, request, environments.by_id(pivot.environment_id));
+            require_environment(db, user, request, environments.by_id(environment_id));
         // Such a column opens no other member's card to them.
-        if (std::ranges::find(others_only, pivot.environment_id) != others_only.end() &&
+        if (std::ranges::find(others_only, environment_id) != others_only.end() &&
             !environment.has_at_least(store::EnvironmentRole::kCompleteAccess))
           continue;
         access.environments.push_back(std::move(environment));
